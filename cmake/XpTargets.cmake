@@ -1,0 +1,30 @@
+# Helpers that keep every folder's CMakeLists.txt to a line or two: a library is the
+# sources of one folder, a test program is the test sources of one folder.
+
+# xp_library(NAME DIRECTORY dir [DEPENDS lib...]): a static library of dir/*.cpp.
+function(xp_library name)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  else()
+    # A layer that has no sources yet still takes part in the dependency chain.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# xp_test(NAME DIRECTORY dir [DEPENDS lib...]): a GoogleTest program of dir/*.cpp,
+# each test registered with CTest.
+function(xp_test name)
+  cmake_parse_arguments(ARG "" "DIRECTORY" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "XP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
