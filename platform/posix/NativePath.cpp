@@ -1,8 +1,15 @@
 #include "platform/posix/NativePath.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace platform::posix {
+
+std::string WinePrefix() {
+  if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return prefix;
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "") + "/.wine";
+}
 
 std::string NativePath(const std::string& windowsPath) {
   std::string path = windowsPath;
@@ -11,6 +18,12 @@ std::string NativePath(const std::string& windowsPath) {
     if (path.empty()) path = "/";
   }
   std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string WindowsPathOf(const std::string& nativePath) {
+  std::string path = "Z:" + nativePath;
+  std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
 

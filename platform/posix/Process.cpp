@@ -1,0 +1,16 @@
+#include "platform/Process.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/posix/NativePath.h"
+
+namespace platform {
+
+std::string ProgramPath() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : posix::WindowsPathOf(self.string());
+}
+
+}  // namespace platform
