@@ -1,0 +1,37 @@
+// Where an input came from: the abstract directory context.
+//
+// A context names one source as a location (DirPart) and a file name within it (FilePart).
+// The concrete context, which classifies and resolves source names, lives with the parser;
+// the input filter only owns a context and reads its location for messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/Object.h"
+
+namespace xp {
+
+class TXpBaseDirContext : public rt::TObject {
+ public:
+  /// 0 local file, 1 http, 2 ftp.
+  uint8_t Kind() const { return kind_; }
+  /// The location: a directory ending with "\", or host and path ending with "/".
+  const std::string& DirPart() const { return dirPart_; }
+  /// The file name within the location.
+  const std::string& FilePart() const { return filePart_; }
+
+  /// Splits a resolved source text into DirPart and FilePart according to Kind; `base` is the
+  /// context the source was named in, or null.
+  virtual void SplitLocation(const std::string& text, const TXpBaseDirContext* base) = 0;
+
+  /// DirPart followed by FilePart.
+  std::string FullLocation() const { return dirPart_ + filePart_; }
+
+ protected:
+  uint8_t kind_ = 0;
+  std::string dirPart_;
+  std::string filePart_;
+};
+
+}  // namespace xp

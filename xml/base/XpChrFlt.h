@@ -1,0 +1,143 @@
+// The input character filter: bytes of one input in, XML characters out.
+//
+// A filter owns its stream and, once given one, its directory context. It detects the
+// byte-order mark, decodes UTF-8, UTF-16 (either byte order) or ISO-8859-1, turns CR LF and a
+// lone CR into LF, refuses characters outside Char [2], counts lines and columns from 1, and
+// offers a one-character peek and a look-ahead match that is undone when it fails.
+//
+// Every decoding failure raises EXpFilterError with its message, the stream position after the
+// last buffer fill, and the Line and Column of the character being read. Nothing is skipped or
+// replaced: the first bad sequence ends the input for the caller.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "runtime/Object.h"
+#include "runtime/Stream.h"
+#include "xml/base/XpBase.h"
+#include "xml/base/XpBaseDirContext.h"
+#include "xml/base/XpExcept.h"
+
+namespace xp {
+
+/// The decodings a filter knows (its Format).
+enum XpFilterFormat : uint8_t {
+  ffUTF8 = 0,
+  ffUTF16LE = 1,
+  ffUTF16BE = 2,
+  ffISO88591 = 3,
+};
+
+/// What ReadNextChar answers once the input is exhausted; XML forbids the character itself.
+inline constexpr int32_t kXpEndOfInput = 1;
+
+/// The buffered byte source under a filter, and its byte-order mark.
+///
+/// While more of the stream remains, the last kReserve bytes of the buffer are kept back: a
+/// refill moves them to the front before reading on, so at least that many bytes of
+/// look-ahead are always held. The buffer is never smaller than twice the reserve.
+class TXpBaseCharFilter : public rt::TObject {
+ public:
+  /// The bytes held back at each refill for look-ahead.
+  static constexpr int kReserve = 64;
+
+  /// Takes `stream` (never null) and reads it from its current position, `bufferSize` bytes
+  /// at a time; detects the byte-order mark.
+  TXpBaseCharFilter(std::unique_ptr<rt::TStream> stream, int bufferSize);
+  TXpBaseCharFilter(const TXpBaseCharFilter&) = delete;
+  TXpBaseCharFilter& operator=(const TXpBaseCharFilter&) = delete;
+
+  /// The decoding in force, an XpFilterFormat.
+  uint8_t Format() const { return format_; }
+  /// The stream's size when the filter was made.
+  int64_t StreamSize() const { return streamSize_; }
+
+ protected:
+  /// Keeps the unconsumed bytes, moved to the front, and reads more after them until the
+  /// buffer is full or the stream ends. Answers false when no byte is left at all.
+  bool Refill();
+
+  std::unique_ptr<rt::TStream> stream_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  int capacity_;
+  int index_ = 0;          ///< next unread byte
+  int bytesInBuffer_ = 0;  ///< bytes the buffer holds
+  int readLimit_ = 0;      ///< ordinary reads refill from here: the held bytes less the reserve
+  bool streamExhausted_ = false;
+  uint8_t format_ = ffUTF8;
+  int64_t positionAfterRead_ = 0;  ///< the stream position after the last fill
+  int64_t streamSize_ = 0;
+
+ private:
+  void DetectByteOrderMark();
+};
+
+/// The filter the parser reads through.
+///
+/// Line and Column always give the position of the next character: a peek does not move
+/// them, SkipPeekedChar does. After PeekNextChar the caller consumes the character with
+/// SkipPeekedChar or MatchChars; ReadNextChar also takes it but leaves the peek cache set.
+class TXpInCharFilter : public TXpBaseCharFilter {
+ public:
+  TXpInCharFilter(std::unique_ptr<rt::TStream> stream, int bufferSize);
+
+  /// The next character as a code point, kXpEndOfInput when the input is exhausted.
+  int32_t ReadNextChar();
+
+  /// The next character as one 16-bit unit, without consuming it; 0 for a character above
+  /// U+FFFF (PeekedCodePoint has it whole). Repeated peeks answer the same unit.
+  char16_t PeekNextChar();
+  /// The code point of the character PeekNextChar returned, while it is not consumed.
+  int32_t PeekedCodePoint() const { return pushBack_; }
+  /// Consumes the character PeekNextChar returned.
+  void SkipPeekedChar();
+
+  /// Compares the next characters with chars[0..lastIndex]. On a full match they are consumed
+  /// and the answer is true; otherwise nothing is consumed. No refill happens meanwhile, so a
+  /// match sees at most the bytes held (at least kReserve when more input follows).
+  bool MatchChars(std::span<const int32_t> chars, int lastIndex);
+  /// The same for every character of `text` (surrogate pairs count as one character).
+  bool MatchChars(std::u16string_view text);
+
+  /// Switches the decoding to `format`; no effect on a UTF-16 input or for an unknown format.
+  void SetFormat(uint8_t format);
+  /// The encoding code of Format.
+  TXpCharEncoding OutCharSet() const;
+
+  /// Where the input came from, for messages: the context's full location, empty without one.
+  std::string Location() const;
+  int Line() const { return line_; }
+  int Column() const { return column_; }
+  /// True once the end of the input has been read.
+  bool AtEnd() const { return atEnd_; }
+
+  TXpBaseDirContext* DirContext() const { return dirContext_.get(); }
+  /// Hands the filter the context of its input; the filter frees it.
+  void SetDirContext(std::unique_ptr<TXpBaseDirContext> context) { dirContext_ = std::move(context); }
+
+ private:
+  /// The push-back value that means "empty".
+  static constexpr int32_t kNoChar = 3;
+
+  int32_t DecodeChar();
+  int32_t DecodeUtf8();
+  int32_t DecodeUtf16(bool bigEndian);
+  [[noreturn]] void Fail(XpMsg message) const;
+  template <typename CodeAt>
+  bool MatchSequence(size_t count, CodeAt codeAt);
+
+  std::unique_ptr<TXpBaseDirContext> dirContext_;
+  int32_t pushBack_ = kNoChar;
+  int line_ = 1;
+  int column_ = 1;
+  char16_t peekCache_ = 0;
+  bool atEnd_ = false;
+  bool lookAhead_ = false;
+  int lastCharBytes_ = 0;  ///< bytes the last decoded character took
+};
+
+}  // namespace xp
