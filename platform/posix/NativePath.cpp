@@ -1,9 +1,72 @@
 #include "platform/posix/NativePath.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "platform/posix/DirectoryListing.h"
+#include "platform/posix/NameMatch.h"
 
 namespace platform::posix {
+namespace {
+
+bool IsDelimiter(char c) { return c == '\\' || c == '/'; }
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string DriveRootOf(char letter) {
+  const char lower = static_cast<char>(letter | 0x20);
+  if (lower == 'z') return std::string();
+  return WinePrefix() + "/dosdevices/" + lower + ":";
+}
+
+// Appends the components of `text` to `components`, resolving "." and ".." on the text.
+void AppendComponents(const std::string& text, std::vector<std::string>& components) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = start;
+    while (end < text.size() && !IsDelimiter(text[end])) ++end;
+    const std::string component = text.substr(start, end - start);
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      components.push_back(component);
+    }
+    start = end + 1;
+  }
+}
+
+std::string CurrentNativeDirectory() {
+  std::unique_ptr<char, decltype(&std::free)> current(::getcwd(nullptr, 0), &std::free);
+  return current ? std::string(current.get()) : std::string();
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The entry of `directory` whose name equals `name` ignoring case, the first in byte order
+// when several do; empty when none does.
+std::string FindEntryIgnoringCase(const std::string& directory, const std::string& name) {
+  std::string found;
+  for (const std::string& candidate : ListDirectory(directory).value_or(std::vector<std::string>())) {
+    if (SameName(candidate, name) && (found.empty() || candidate < found)) found = candidate;
+  }
+  return found;
+}
+
+std::string Join(const std::string& driveRoot, const std::vector<std::string>& components) {
+  std::string path = driveRoot;
+  for (const std::string& component : components) path += "/" + component;
+  return path.empty() ? "/" : path;
+}
+
+}  // namespace
 
 std::string WinePrefix() {
   if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix) return prefix;
@@ -11,13 +74,59 @@ std::string WinePrefix() {
   return std::string(home ? home : "") + "/.wine";
 }
 
-std::string NativePath(const std::string& windowsPath) {
-  std::string path = windowsPath;
-  if (path.size() >= 2 && path[1] == ':' && (path[0] == 'Z' || path[0] == 'z')) {
-    path.erase(0, 2);
-    if (path.empty()) path = "/";
+WindowsPathParts SplitWindowsPath(const std::string& windowsPath) {
+  WindowsPathParts parts;
+  if (windowsPath.empty() || windowsPath.find('\0') != std::string::npos) {
+    parts.valid = false;
+    return parts;
   }
-  std::replace(path.begin(), path.end(), '\\', '/');
+  if (windowsPath.size() >= 2 && windowsPath[1] == ':' && IsDriveLetter(windowsPath[0])) {
+    parts.driveRoot = DriveRootOf(windowsPath[0]);
+    AppendComponents(windowsPath.substr(2), parts.components);
+  } else if (IsDelimiter(windowsPath[0])) {
+    AppendComponents(windowsPath, parts.components);
+  } else {
+    // Without a working directory a relative path names nothing, rather than something
+    // below the root.
+    const std::string current = CurrentNativeDirectory();
+    if (current.empty()) {
+      parts.valid = false;
+      return parts;
+    }
+    AppendComponents(current + "/" + windowsPath, parts.components);
+  }
+  parts.trailingDelimiter = !parts.components.empty() && IsDelimiter(windowsPath.back());
+  return parts;
+}
+
+std::vector<std::string> ResolveComponents(const WindowsPathParts& parts) {
+  // Most paths are spelt as they exist; one stat then settles them all.
+  struct stat status {};
+  if (::stat(Join(parts.driveRoot, parts.components).c_str(), &status) == 0) return parts.components;
+
+  std::vector<std::string> resolved;
+  std::string directory = parts.driveRoot;
+  for (size_t i = 0; i < parts.components.size(); ++i) {
+    std::string component = parts.components[i];
+    if (!EntryExists(directory + "/" + component)) {
+      component = FindEntryIgnoringCase(directory, component);
+      if (component.empty()) {
+        resolved.insert(resolved.end(), parts.components.begin() + static_cast<ptrdiff_t>(i),
+                        parts.components.end());
+        break;
+      }
+    }
+    resolved.push_back(component);
+    directory += "/" + component;
+  }
+  return resolved;
+}
+
+std::string NativePath(const std::string& windowsPath) {
+  const WindowsPathParts parts = SplitWindowsPath(windowsPath);
+  if (!parts.valid) return std::string();
+  std::string path = Join(parts.driveRoot, ResolveComponents(parts));
+  if (parts.trailingDelimiter) path += "/";
   return path;
 }
 
@@ -25,6 +134,11 @@ std::string WindowsPathOf(const std::string& nativePath) {
   std::string path = "Z:" + nativePath;
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
+}
+
+bool IsDriveRoot(const std::string& windowsPath) {
+  const WindowsPathParts parts = SplitWindowsPath(windowsPath);
+  return parts.valid && parts.components.empty();
 }
 
 }  // namespace platform::posix

@@ -1,0 +1,23 @@
+// The one kind of window the program shows: a message box with a caption, a text and an
+// "OK" button.
+//
+// The text is 8-bit text in the system code page; CR LF pairs in it start new lines. The
+// kind chooses the icon: the stop icon for errors and application errors, the information
+// icon for information. Where there is a screen the box is modal and returns when it is
+// closed; where there is none it is written to the terminal and returns at once.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+enum class MessageBoxKind {
+  kError,             ///< a failure of the run
+  kInformation,       ///< the run's success texts
+  kApplicationError,  ///< an exception that ended the program
+};
+
+/// Shows a box and returns when it is gone.
+void ShowMessageBox(const std::string& caption, MessageBoxKind kind, const std::string& text);
+
+}  // namespace platform

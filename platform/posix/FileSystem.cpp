@@ -1,0 +1,116 @@
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/posix/NativePath.h"
+
+namespace platform {
+namespace {
+
+bool StatPath(const std::string& path, struct stat& status) {
+  const std::string native = posix::NativePath(path);
+  return !native.empty() && ::stat(native.c_str(), &status) == 0;
+}
+
+uint32_t PackDosDateTime(const std::tm& local) {
+  const int year = local.tm_year + 1900;
+  if (year < 1980) return (1u << 21) | (1u << 16);  // 1980-01-01 00:00:00
+  if (year > 2107) return (127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u;
+  const auto date = static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  const auto time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  return (date << 16) | time;
+}
+
+std::string NativeTempDirectory() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string directory = tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp";
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat status {};
+  return StatPath(path, status) && S_ISREG(status.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat status {};
+  return StatPath(path, status) && S_ISDIR(status.st_mode);
+}
+
+std::optional<uint32_t> FileDosDateTime(const std::string& path) {
+  struct stat status {};
+  if (!StatPath(path, status) || !S_ISREG(status.st_mode)) return std::nullopt;
+  std::tm local {};
+  if (!::localtime_r(&status.st_mtime, &local)) return std::nullopt;
+  return PackDosDateTime(local);
+}
+
+bool CreateDirectories(const std::string& path) {
+  const posix::WindowsPathParts parts = posix::SplitWindowsPath(path);
+  if (!parts.valid) return false;
+  std::string directory = parts.driveRoot;
+  for (const std::string& component : posix::ResolveComponents(parts)) {
+    directory += "/" + component;
+    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  struct stat status {};
+  return ::stat(directory.empty() ? "/" : directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string CurrentDirectory() {
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  return error ? std::string() : posix::WindowsPathOf(current.string());
+}
+
+bool SetCurrentDirectory(const std::string& path) {
+  const std::string native = posix::NativePath(path);
+  return !native.empty() && ::chdir(native.c_str()) == 0;
+}
+
+std::string TempDirectory() {
+  std::string directory = posix::WindowsPathOf(NativeTempDirectory());
+  if (directory.back() != '\\') directory += '\\';
+  return directory;
+}
+
+std::string CreateTempFile(const std::string& prefix) {
+  const std::string stem = prefix.substr(0, 3);
+  if (stem.find_first_of(std::string("\\/\0", 3)) != std::string::npos) return std::string();
+  const std::string directory = NativeTempDirectory();
+  // Numbers run from a start that differs between processes, skipping 0, and every one of
+  // the 65535 is tried before giving up.
+  static unsigned next = static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(std::time(nullptr));
+  for (int attempt = 0; attempt < 0xFFFF; ++attempt) {
+    const unsigned number = next++ % 0xFFFF + 1;
+    char name[16];
+    std::snprintf(name, sizeof name, "%X.tmp", number);
+    const std::string native = (directory == "/" ? "" : directory) + "/" + stem + name;
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return posix::WindowsPathOf(native);
+    }
+    if (errno != EEXIST) break;
+  }
+  return std::string();
+}
+
+bool RemoveFile(const std::string& path) {
+  const std::string native = posix::NativePath(path);
+  return !native.empty() && ::unlink(native.c_str()) == 0;
+}
+
+}  // namespace platform
