@@ -1,0 +1,24 @@
+// The text rules of the copy and delete instructions: version comparison, the collapsing
+// of doubled backslashes, and the paths that a directory deletion never touches.
+#pragma once
+
+#include <string>
+
+namespace inst {
+
+/// True unless the target's version is the higher one. Both texts are consumed field by
+/// field ("1.10.0.3": fields up to each "."), each field compared as a number; as soon as
+/// either text is empty the answer is True, so a missing version never loses, and 1.2
+/// against 1.2.0 is True either way round. A field that is no integer raises
+/// rt::EConvertError "'%s' is not a valid integer value".
+bool CompareVersions(std::string& SourceVersion, std::string& TargetVersion);
+
+/// `Path` with every pair of backslashes replaced by one, left to right without overlap:
+/// three in a row become two.
+std::string CollapseBackslashPairs(const std::string& Path);
+
+/// True for the root of a drive in the three forms "x:\", "x:" and "x:\*.*", for any
+/// letter x and ignoring the case of A to Z.
+bool IsProtectedDriveRoot(const std::string& Path);
+
+}  // namespace inst
