@@ -92,7 +92,7 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   /// U+FFFF (PeekedCodePoint has it whole). Repeated peeks answer the same unit.
   char16_t PeekNextChar();
   /// The code point of the character PeekNextChar returned, while it is not consumed.
-  int32_t PeekedCodePoint() const { return pushBack_; }
+  int32_t PeekedCodePoint() const { return pushBack_ == kEndOfData ? kXpEndOfInput : pushBack_; }
   /// Consumes the character PeekNextChar returned.
   void SkipPeekedChar();
 
@@ -120,15 +120,20 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   void SetDirContext(std::unique_ptr<TXpBaseDirContext> context) { dirContext_ = std::move(context); }
 
  private:
-  /// The push-back value that means "empty".
-  static constexpr int32_t kNoChar = 3;
+  // Markers of the decoder and the push-back. They are negative so that no decoded byte
+  // sequence can stand for them: a control character in the input must reach the Char check.
+  static constexpr int32_t kNoChar = -1;     ///< the push-back is empty
+  static constexpr int32_t kEndOfData = -2;  ///< the decoder has no byte left
 
+  /// Decodes one character from the buffer, refilling first when ordinary reads are due to.
   int32_t DecodeChar();
   int32_t DecodeUtf8();
   int32_t DecodeUtf16(bool bigEndian);
+  /// What a sequence cut short by the end of the held bytes reads as.
+  int32_t CutSequence(XpMsg message) const;
   [[noreturn]] void Fail(XpMsg message) const;
-  template <typename CodeAt>
-  bool MatchSequence(size_t count, CodeAt codeAt);
+  template <typename NextExpected>
+  bool MatchSequence(NextExpected nextExpected);
 
   std::unique_ptr<TXpBaseDirContext> dirContext_;
   int32_t pushBack_ = kNoChar;

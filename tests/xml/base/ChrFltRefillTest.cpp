@@ -1,0 +1,121 @@
+// The input filter across buffer refills and short stream reads: every input is decoded again
+// with the interesting part moved over every buffer boundary.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ChrFltTestSupport.h"
+
+namespace xp {
+namespace {
+
+using test::FilterOn;
+using test::PeekAll;
+using test::ReadAll;
+
+std::u32string NormalizeLineEnds(std::u32string_view text) {
+  std::u32string normalized;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != U'\r') {
+      normalized += text[i];
+    } else {
+      normalized += U'\n';
+      if (i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+    }
+  }
+  return normalized;
+}
+
+struct Encoding {
+  const char* name;
+  std::string mark;
+  std::function<std::string(std::u32string_view)> encode;
+};
+
+const Encoding kEncodings[] = {
+    {"UTF-8", "", test::Utf8},
+    {"UTF-8 with mark", "\xEF\xBB\xBF", test::Utf8},
+    {"UTF-16LE", "\xFF\xFE", [](std::u32string_view text) { return test::Utf16(text, false); }},
+    {"UTF-16BE", "\xFE\xFF", [](std::u32string_view text) { return test::Utf16(text, true); }},
+};
+
+// The smallest buffer (any size below 128 is raised to it), one just above it, and stream
+// reads of the whole request, of single bytes and of a few bytes.
+const int kBufferSizes[] = {1, 131};
+const int kChunks[] = {0, 1, 7};
+
+TEST(InCharFilterRefill, DecodesWhateverTheSplit) {
+  const std::u32string body = U"<a b='\u00E9\u4E00\U0001F600'>x\r\ny\rz\r\r\n\u0300</a>\r";
+  for (const Encoding& encoding : kEncodings) {
+    for (size_t padding = 0; padding <= 140; ++padding) {
+      const std::u32string text = std::u32string(padding, U'p') + body;
+      const std::string bytes = encoding.mark + encoding.encode(text);
+      const std::u32string expected = NormalizeLineEnds(text);
+      for (const int bufferSize : kBufferSizes) {
+        for (const int chunk : kChunks) {
+          SCOPED_TRACE(testing::Message() << encoding.name << " padding " << padding << " buffer " << bufferSize
+                                          << " chunk " << chunk);
+          ASSERT_EQ(ReadAll(*FilterOn(bytes, bufferSize, chunk)), expected);
+          ASSERT_EQ(PeekAll(*FilterOn(bytes, bufferSize, chunk)), expected);
+        }
+      }
+    }
+  }
+}
+
+TEST(InCharFilterRefill, StreamOfExactlyTheBufferSizeEnds) {
+  for (const int size : {127, 128, 129, 192, 256, 257}) {
+    SCOPED_TRACE(size);
+    const std::string bytes(static_cast<size_t>(size), 'x');
+    const auto filter = FilterOn(bytes, 128);
+    EXPECT_EQ(ReadAll(*filter).size(), bytes.size());
+    EXPECT_TRUE(filter->AtEnd());
+  }
+}
+
+// A match of up to the reserve's 64 bytes succeeds, and a failed one restores the position,
+// wherever the buffer boundary falls.
+TEST(InCharFilterRefill, MatchesAcrossTheBoundary) {
+  const std::u16string keyword = u"<!DOCTYPE \u00E9" + std::u16string(52, u'k');  // 64 bytes in UTF-8
+  const std::u16string wrong = keyword.substr(0, 63) + u'X';
+  std::string keywordBytes;
+  for (const char16_t c : keyword) keywordBytes += test::Utf8(std::u32string(1, c));
+  ASSERT_EQ(keywordBytes.size(), 64u);
+  for (size_t padding = 0; padding <= 200; ++padding) {
+    for (const int chunk : kChunks) {
+      SCOPED_TRACE(testing::Message() << "padding " << padding << " chunk " << chunk);
+      const auto filter = FilterOn(std::string(padding, '\n') + keywordBytes + "\r\nrest", 128, chunk);
+      for (size_t i = 0; i < padding; ++i) filter->ReadNextChar();
+      const int line = filter->Line();
+      ASSERT_FALSE(filter->MatchChars(wrong));
+      ASSERT_EQ(filter->Line(), line);
+      ASSERT_EQ(filter->Column(), 1);
+      ASSERT_TRUE(filter->MatchChars(keyword));
+      ASSERT_EQ(filter->Column(), 1 + static_cast<int>(keyword.size()));
+      ASSERT_EQ(ReadAll(*filter), U"\nrest");
+    }
+  }
+}
+
+// A match longer than the bytes held sees their end as the end of its input: it fails, and
+// the input goes on.
+TEST(InCharFilterRefill, MatchBeyondTheHeldBytesFailsWithoutEndingTheInput) {
+  const std::string bytes(300, 'z');
+  const auto filter = FilterOn(bytes, 128);
+  for (int i = 0; i < 63; ++i) filter->ReadNextChar();  // 65 bytes are held past this point
+  EXPECT_FALSE(filter->MatchChars(std::u16string(70, u'z')));
+  EXPECT_FALSE(filter->AtEnd());
+  EXPECT_EQ(ReadAll(*filter).size(), 300u - 63u);
+}
+
+TEST(InCharFilterRefill, LoneCarriageReturnPeekedAtTheBoundary) {
+  for (size_t padding = 0; padding <= 140; ++padding) {
+    SCOPED_TRACE(padding);
+    const std::string bytes = std::string(padding, 'p') + "\r\xE4\xB8\x80\r\xF0\x9F\x98\x80" + std::string(100, 'q');
+    EXPECT_EQ(PeekAll(*FilterOn(bytes, 128)), std::u32string(padding, U'p') + U"\n\u4E00\n\U0001F600" +
+                                                  std::u32string(100, U'q'));
+  }
+}
+
+}  // namespace
+}  // namespace xp
