@@ -86,15 +86,43 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   TXpInCharFilter(std::unique_ptr<rt::TStream> stream, int bufferSize);
 
   /// The next character as a code point, kXpEndOfInput when the input is exhausted.
-  int32_t ReadNextChar();
+  int32_t ReadNextChar() {
+    const int32_t c = PlainAsciiAhead();
+    if (c < 0) return ReadNextCharSlow();
+    ++index_;
+    if (c == 0x0A) {
+      ++line_;
+      column_ = 1;
+    } else {
+      ++column_;
+    }
+    return c;
+  }
 
   /// The next character as one 16-bit unit, without consuming it; 0 for a character above
   /// U+FFFF (PeekedCodePoint has it whole). Repeated peeks answer the same unit.
-  char16_t PeekNextChar();
+  char16_t PeekNextChar() {
+    if (peekCache_ != 0) return peekCache_;
+    const int32_t c = PlainAsciiAhead();
+    if (c < 0) return PeekNextCharSlow();
+    ++index_;
+    pushBack_ = c;
+    peekCache_ = static_cast<char16_t>(c);
+    return peekCache_;
+  }
   /// The code point of the character PeekNextChar returned, while it is not consumed.
   int32_t PeekedCodePoint() const { return pushBack_ == kEndOfData ? kXpEndOfInput : pushBack_; }
   /// Consumes the character PeekNextChar returned.
-  void SkipPeekedChar();
+  void SkipPeekedChar() {
+    if (pushBack_ == 0x0A) {
+      ++line_;
+      column_ = 1;
+    } else if (pushBack_ >= 0) {  // the end of input takes no column
+      ++column_;
+    }
+    peekCache_ = 0;
+    pushBack_ = kNoChar;
+  }
 
   /// Compares the next characters with chars[0..lastIndex]. On a full match they are consumed
   /// and the answer is true; otherwise nothing is consumed. No refill happens meanwhile, so a
@@ -125,6 +153,17 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   static constexpr int32_t kNoChar = -1;     ///< the push-back is empty
   static constexpr int32_t kEndOfData = -2;  ///< the decoder has no byte left
 
+  /// The next byte when it is the whole next character and needs no further care: ASCII in
+  /// UTF-8 or ISO-8859-1, a Char that is not CR, nothing pushed back, no refill due. Else -1.
+  int32_t PlainAsciiAhead() const {
+    if (pushBack_ != kNoChar || index_ >= readLimit_ || (format_ != ffUTF8 && format_ != ffISO88591)) return -1;
+    const uint8_t byte = buffer_[static_cast<size_t>(index_)];
+    return byte < 0x80 && (byte >= 0x20 || byte == 0x09 || byte == 0x0A) ? byte : -1;
+  }
+  /// ReadNextChar for every other case: the push-back, line ends, sequences, refills, errors.
+  int32_t ReadNextCharSlow();
+  /// PeekNextChar for every character PlainAsciiAhead does not take.
+  char16_t PeekNextCharSlow();
   /// Decodes one character from the buffer, refilling first when ordinary reads are due to.
   int32_t DecodeChar();
   int32_t DecodeUtf8();

@@ -71,7 +71,7 @@ int32_t TXpInCharFilter::CutSequence(XpMsg message) const {
   return kEndOfData;
 }
 
-int32_t TXpInCharFilter::ReadNextChar() {
+int32_t TXpInCharFilter::ReadNextCharSlow() {
   int32_t c;
   if (pushBack_ != kNoChar) {
     c = pushBack_;
@@ -98,11 +98,10 @@ int32_t TXpInCharFilter::ReadNextChar() {
   return c;
 }
 
-char16_t TXpInCharFilter::PeekNextChar() {
-  if (peekCache_ != 0) return peekCache_;
+char16_t TXpInCharFilter::PeekNextCharSlow() {
   const int line = line_;
   const int column = column_;
-  const int32_t c = ReadNextChar();
+  const int32_t c = ReadNextCharSlow();
   line_ = line;
   column_ = column;
   // After a lone CR the read holds the next character back; decode it again later instead.
@@ -110,17 +109,6 @@ char16_t TXpInCharFilter::PeekNextChar() {
   pushBack_ = c == kXpEndOfInput ? kEndOfData : c;
   peekCache_ = CodePointToUnit(c).value_or(0);
   return peekCache_;
-}
-
-void TXpInCharFilter::SkipPeekedChar() {
-  if (pushBack_ == 0x0A) {
-    ++line_;
-    column_ = 1;
-  } else if (pushBack_ != kNoChar && pushBack_ != kEndOfData) {
-    ++column_;
-  }
-  peekCache_ = 0;
-  pushBack_ = kNoChar;
 }
 
 namespace {
