@@ -90,12 +90,7 @@ class TXpInCharFilter : public TXpBaseCharFilter {
     const int32_t c = PlainAsciiAhead();
     if (c < 0) return ReadNextCharSlow();
     ++index_;
-    if (c == 0x0A) {
-      ++line_;
-      column_ = 1;
-    } else {
-      ++column_;
-    }
+    StepPast(c);
     return c;
   }
 
@@ -114,12 +109,7 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   int32_t PeekedCodePoint() const { return pushBack_ == kEndOfData ? kXpEndOfInput : pushBack_; }
   /// Consumes the character PeekNextChar returned.
   void SkipPeekedChar() {
-    if (pushBack_ == 0x0A) {
-      ++line_;
-      column_ = 1;
-    } else if (pushBack_ >= 0) {  // the end of input takes no column
-      ++column_;
-    }
+    if (pushBack_ >= 0) StepPast(pushBack_);  // the end of input takes no column
     peekCache_ = 0;
     pushBack_ = kNoChar;
   }
@@ -159,6 +149,15 @@ class TXpInCharFilter : public TXpBaseCharFilter {
     if (pushBack_ != kNoChar || index_ >= readLimit_ || (format_ != ffUTF8 && format_ != ffISO88591)) return -1;
     const uint8_t byte = buffer_[static_cast<size_t>(index_)];
     return byte < 0x80 && (byte >= 0x20 || byte == 0x09 || byte == 0x0A) ? byte : -1;
+  }
+  /// Moves Line and Column past a character that has been read.
+  void StepPast(int32_t c) {
+    if (c == 0x0A) {
+      ++line_;
+      column_ = 1;
+    } else {
+      ++column_;
+    }
   }
   /// ReadNextChar for every other case: the push-back, line ends, sequences, refills, errors.
   int32_t ReadNextCharSlow();

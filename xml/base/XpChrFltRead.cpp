@@ -89,12 +89,7 @@ int32_t TXpInCharFilter::ReadNextCharSlow() {
     return kXpEndOfInput;
   }
   if (!CharIsXml(c)) Fail(XpMsg::InvalidXmlChar);
-  if (c == 0x0A) {
-    ++line_;
-    column_ = 1;
-  } else {
-    ++column_;
-  }
+  StepPast(c);
   return c;
 }
 
