@@ -18,7 +18,7 @@ TXpBaseCharFilter::TXpBaseCharFilter(std::unique_ptr<rt::TStream> stream, int bu
   DetectByteOrderMark();
 }
 
-bool TXpBaseCharFilter::Refill() {
+void TXpBaseCharFilter::Refill() {
   const int kept = bytesInBuffer_ - index_;
   std::memmove(buffer_.get(), buffer_.get() + index_, static_cast<size_t>(kept));
   index_ = 0;
@@ -34,7 +34,6 @@ bool TXpBaseCharFilter::Refill() {
     }
   }
   readLimit_ = streamExhausted_ ? bytesInBuffer_ : bytesInBuffer_ - kReserve;
-  return bytesInBuffer_ > 0;
 }
 
 void TXpBaseCharFilter::DetectByteOrderMark() {

@@ -7,7 +7,8 @@
 //
 // Every decoding failure raises EXpFilterError with its message, the stream position after the
 // last buffer fill, and the Line and Column of the character being read. Nothing is skipped or
-// replaced: the first bad sequence ends the input for the caller.
+// replaced: the first bad sequence ends the input for the caller, and a sequence cut short by
+// the end of the input is refused like any other bad one.
 #pragma once
 
 #include <cstdint>
@@ -58,8 +59,8 @@ class TXpBaseCharFilter : public rt::TObject {
 
  protected:
   /// Keeps the unconsumed bytes, moved to the front, and reads more after them until the
-  /// buffer is full or the stream ends. Answers false when no byte is left at all.
-  bool Refill();
+  /// buffer is full or the stream ends.
+  void Refill();
 
   std::unique_ptr<rt::TStream> stream_;
   std::unique_ptr<uint8_t[]> buffer_;
