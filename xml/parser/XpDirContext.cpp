@@ -1,0 +1,141 @@
+#include "xml/parser/XpDirContext.h"
+
+#include <algorithm>
+
+#include "platform/FileSystem.h"
+#include "runtime/Format.h"
+#include "runtime/Quote.h"
+#include "runtime/TextCompare.h"
+#include "xml/base/XpExcept.h"
+
+namespace xp {
+namespace {
+
+bool IsInternetKind(uint8_t kind) { return kind == dkHttp || kind == dkFtp; }
+
+std::string Replaced(std::string text, char from, char to) {
+  std::replace(text.begin(), text.end(), from, to);
+  return text;
+}
+
+/// Splits `text` after the last of `delimiters`: the directory keeps the delimiter.
+void SplitAfterLast(const std::string& text, const char* delimiters, std::string& dir, std::string& file) {
+  const size_t last = text.find_last_of(delimiters);
+  dir = last == std::string::npos ? std::string() : text.substr(0, last + 1);
+  file = last == std::string::npos ? text : text.substr(last + 1);
+}
+
+/// A relative local path: no ":", a "\" somewhere, and not rooted at "\".
+bool IsRelativeLocalPath(const std::string& text) {
+  return text.find(':') == std::string::npos && text.find('\\') != std::string::npos && text[0] != '\\';
+}
+
+/// A path on a drive ("C:\\...") or rooted at "\\".
+bool IsAbsoluteLocalPath(const std::string& path) {
+  return (path.size() > 1 && path[1] == ':') || (!path.empty() && path[0] == '\\');
+}
+
+/// The host of an internet location "host/dir/": the text before its first "/".
+std::string HostOf(const std::string& location) { return location.substr(0, location.find('/')); }
+
+}  // namespace
+
+TXpDirContext::TXpDirContext(const TXpBaseDirContext* base, const std::string& name) {
+  if (name.empty()) return;
+  if (rt::StartsWithText(name, "http://")) {
+    Kind = dkHttp;
+    SplitLocation(name.substr(7), base);
+    return;
+  }
+  if (rt::StartsWithText(name, "ftp://")) {
+    Kind = dkFtp;
+    SplitLocation(name.substr(6), base);
+    return;
+  }
+  std::string text = rt::StartsWithText(name, "file://") ? name.substr(7) : name;
+  // "file:///C:/dir/doc.xml" names the drive path, not a path below the root.
+  if (text.size() > 2 && text[0] == '/' && text[2] == ':') text.erase(0, 1);
+  if (text.empty()) return;
+  const bool internetBase = base != nullptr && IsInternetKind(base->Kind);
+
+  // A host-absolute path below an internet source stays on that source's host.
+  auto splitOnBaseHost = [&](const std::string& path) {
+    Kind = base->Kind;
+    SplitLocation(HostOf(base->DirPart) + path, base);
+  };
+  // A relative name: split with the transient kind, which joins it to the base.
+  auto splitRelative = [&](uint8_t transientKind, const std::string& path, uint8_t finalKind) {
+    Kind = transientKind;
+    SplitLocation(path, base);
+    Kind = finalKind;
+  };
+
+  if (text[0] == '/') {
+    if (internetBase) {
+      splitOnBaseHost(text);
+    } else {
+      Kind = dkLocal;
+      SplitLocation(Replaced(text, '/', '\\'), base);
+    }
+  } else if (text[0] == '.' || text.find('/') != std::string::npos) {
+    if (internetBase)
+      splitRelative(dkBelowInternet, text, base->Kind);
+    else
+      splitRelative(dkBelowLocal, Replaced(text, '/', '\\'), dkLocal);
+  } else if (IsRelativeLocalPath(text)) {
+    if (internetBase)
+      splitRelative(dkBelowInternet, Replaced(text, '\\', '/'), base->Kind);
+    else
+      splitRelative(dkBelowLocal, text, dkLocal);
+  } else if (internetBase) {
+    if (text.size() > 1 && text[1] == ':') {
+      throw EXpException(rt::Format(XpMessageA(XpMsg::CannotMixPaths), {rt::QuotedStr(text), base->DirPart}));
+    }
+    const std::string path = Replaced(text, '\\', '/');
+    if (path[0] == '/')
+      splitOnBaseHost(path);
+    else {
+      Kind = base->Kind;
+      SplitLocation(path, base);
+    }
+  } else {
+    Kind = dkLocal;
+    SplitLocation(text, base);
+  }
+}
+
+void TXpDirContext::SplitLocation(const std::string& text, const TXpBaseDirContext* base) {
+  const std::string baseDir = base != nullptr ? base->DirPart : std::string();
+  switch (Kind) {
+    case dkLocal:
+      SplitAfterLast(text, "\\:", DirPart, FilePart);
+      if (!DirPart.empty() && DirPart.back() != '\\') DirPart += '\\';
+      if (DirPart.empty()) DirPart = baseDir;
+      break;
+    case dkHttp:
+    case dkFtp:
+      SplitAfterLast(text, "/", DirPart, FilePart);
+      if (DirPart.empty()) DirPart = baseDir;
+      break;
+    case dkBelowInternet:
+      SplitAfterLast(text, "/", DirPart, FilePart);
+      if (base != nullptr) DirPart = baseDir + DirPart;
+      break;
+    case dkBelowLocal:
+      SplitAfterLast(text, "\\", DirPart, FilePart);
+      // A drive or rooted path written with "/" ("C:/data/") is already complete.
+      if (IsAbsoluteLocalPath(DirPart)) break;
+      if (base != nullptr) {
+        DirPart = baseDir + DirPart;
+      } else {
+        std::string current = platform::CurrentDirectory();
+        if (!current.empty() && current.back() != '\\') current += '\\';
+        DirPart = current + DirPart;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace xp
