@@ -43,12 +43,12 @@ std::string HostOf(const std::string& location) { return location.substr(0, loca
 TXpDirContext::TXpDirContext(const TXpBaseDirContext* base, const std::string& name) {
   if (name.empty()) return;
   if (rt::StartsWithText(name, "http://")) {
-    Kind = dkHttp;
+    kind_ = dkHttp;
     SplitLocation(name.substr(7), base);
     return;
   }
   if (rt::StartsWithText(name, "ftp://")) {
-    Kind = dkFtp;
+    kind_ = dkFtp;
     SplitLocation(name.substr(6), base);
     return;
   }
@@ -56,81 +56,81 @@ TXpDirContext::TXpDirContext(const TXpBaseDirContext* base, const std::string& n
   // "file:///C:/dir/doc.xml" names the drive path, not a path below the root.
   if (text.size() > 2 && text[0] == '/' && text[2] == ':') text.erase(0, 1);
   if (text.empty()) return;
-  const bool internetBase = base != nullptr && IsInternetKind(base->Kind);
+  const bool internetBase = base != nullptr && IsInternetKind(base->Kind());
 
   // A host-absolute path below an internet source stays on that source's host.
   auto splitOnBaseHost = [&](const std::string& path) {
-    Kind = base->Kind;
-    SplitLocation(HostOf(base->DirPart) + path, base);
+    kind_ = base->Kind();
+    SplitLocation(HostOf(base->DirPart()) + path, base);
   };
   // A relative name: split with the transient kind, which joins it to the base.
   auto splitRelative = [&](uint8_t transientKind, const std::string& path, uint8_t finalKind) {
-    Kind = transientKind;
+    kind_ = transientKind;
     SplitLocation(path, base);
-    Kind = finalKind;
+    kind_ = finalKind;
   };
 
   if (text[0] == '/') {
     if (internetBase) {
       splitOnBaseHost(text);
     } else {
-      Kind = dkLocal;
+      kind_ = dkLocal;
       SplitLocation(Replaced(text, '/', '\\'), base);
     }
   } else if (text[0] == '.' || text.find('/') != std::string::npos) {
     if (internetBase)
-      splitRelative(dkBelowInternet, text, base->Kind);
+      splitRelative(dkBelowInternet, text, base->Kind());
     else
       splitRelative(dkBelowLocal, Replaced(text, '/', '\\'), dkLocal);
   } else if (IsRelativeLocalPath(text)) {
     if (internetBase)
-      splitRelative(dkBelowInternet, Replaced(text, '\\', '/'), base->Kind);
+      splitRelative(dkBelowInternet, Replaced(text, '\\', '/'), base->Kind());
     else
       splitRelative(dkBelowLocal, text, dkLocal);
   } else if (internetBase) {
     if (text.size() > 1 && text[1] == ':') {
-      throw EXpException(rt::Format(XpMessageA(XpMsg::CannotMixPaths), {rt::QuotedStr(text), base->DirPart}));
+      throw EXpException(rt::Format(XpMessageA(XpMsg::CannotMixPaths), {rt::QuotedStr(text), base->DirPart()}));
     }
     const std::string path = Replaced(text, '\\', '/');
     if (path[0] == '/')
       splitOnBaseHost(path);
     else {
-      Kind = base->Kind;
+      kind_ = base->Kind();
       SplitLocation(path, base);
     }
   } else {
-    Kind = dkLocal;
+    kind_ = dkLocal;
     SplitLocation(text, base);
   }
 }
 
 void TXpDirContext::SplitLocation(const std::string& text, const TXpBaseDirContext* base) {
-  const std::string baseDir = base != nullptr ? base->DirPart : std::string();
-  switch (Kind) {
+  const std::string baseDir = base != nullptr ? base->DirPart() : std::string();
+  switch (kind_) {
     case dkLocal:
-      SplitAfterLast(text, "\\:", DirPart, FilePart);
-      if (!DirPart.empty() && DirPart.back() != '\\') DirPart += '\\';
-      if (DirPart.empty()) DirPart = baseDir;
+      SplitAfterLast(text, "\\:", dirPart_, filePart_);
+      if (!dirPart_.empty() && dirPart_.back() != '\\') dirPart_ += '\\';
+      if (dirPart_.empty()) dirPart_ = baseDir;
       break;
     case dkHttp:
     case dkFtp:
-      SplitAfterLast(text, "/", DirPart, FilePart);
-      if (DirPart.empty()) DirPart = baseDir;
+      SplitAfterLast(text, "/", dirPart_, filePart_);
+      if (dirPart_.empty()) dirPart_ = baseDir;
       break;
     case dkBelowInternet:
-      SplitAfterLast(text, "/", DirPart, FilePart);
-      if (base != nullptr) DirPart = baseDir + DirPart;
+      SplitAfterLast(text, "/", dirPart_, filePart_);
+      if (base != nullptr) dirPart_ = baseDir + dirPart_;
       break;
     case dkBelowLocal:
-      SplitAfterLast(text, "\\", DirPart, FilePart);
+      SplitAfterLast(text, "\\", dirPart_, filePart_);
       // A drive or rooted path written with "/" ("C:/data/") is already complete.
-      if (IsAbsoluteLocalPath(DirPart)) break;
+      if (IsAbsoluteLocalPath(dirPart_)) break;
       if (base != nullptr) {
-        DirPart = baseDir + DirPart;
+        dirPart_ = baseDir + dirPart_;
       } else {
         std::string current = platform::CurrentDirectory();
         if (!current.empty() && current.back() != '\\') current += '\\';
-        DirPart = current + DirPart;
+        dirPart_ = current + dirPart_;
       }
       break;
     default:

@@ -31,7 +31,7 @@ class TXpDirContext : public TXpBaseDirContext {
   /// Splits a resolved `text` into DirPart and FilePart according to Kind.
   void SplitLocation(const std::string& text, const TXpBaseDirContext* base) override;
 
-  bool IsInternet() const { return Kind == dkHttp || Kind == dkFtp; }
+  bool IsInternet() const { return kind_ == dkHttp || kind_ == dkFtp; }
 };
 
 }  // namespace xp

@@ -48,9 +48,9 @@ TEST(XpDirContext, ClassifiesAndResolvesNames) {
     std::unique_ptr<TXpDirContext> base;
     if (row.base) base = std::make_unique<TXpDirContext>(nullptr, row.base);
     const TXpDirContext context(base.get(), row.name);
-    EXPECT_EQ(context.Kind, row.kind);
-    EXPECT_EQ(context.DirPart, row.dirPart);
-    EXPECT_EQ(context.FilePart, row.filePart);
+    EXPECT_EQ(context.Kind(), row.kind);
+    EXPECT_EQ(context.DirPart(), row.dirPart);
+    EXPECT_EQ(context.FilePart(), row.filePart);
     EXPECT_EQ(context.FullLocation(), std::string(row.dirPart) + row.filePart);
   }
 }
@@ -62,11 +62,11 @@ TEST(XpDirContext, RelativeNameWithoutBaseTakesTheCurrentDirectory) {
   for (const char* name : {"sub/defs.dtd", "sub\\defs.dtd", "./sub\\defs.dtd"}) {
     SCOPED_TRACE(name);
     const TXpDirContext context(nullptr, name);
-    EXPECT_EQ(context.Kind, dkLocal);
-    EXPECT_EQ(context.FilePart, "defs.dtd");
-    EXPECT_EQ(context.DirPart.substr(0, current.size()), current);
+    EXPECT_EQ(context.Kind(), dkLocal);
+    EXPECT_EQ(context.FilePart(), "defs.dtd");
+    EXPECT_EQ(context.DirPart().substr(0, current.size()), current);
   }
-  EXPECT_EQ(TXpDirContext(nullptr, "sub/defs.dtd").DirPart, current + "sub\\");
+  EXPECT_EQ(TXpDirContext(nullptr, "sub/defs.dtd").DirPart(), current + "sub\\");
 }
 
 TEST(XpDirContext, DrivePathBelowAnInternetSourceIsRefused) {
