@@ -64,6 +64,7 @@ const std::array kMessages = {
     u"Unable to open Internet",
     u"Invalid ftp location",
     u"Invalid ftp directory",
+    u"Expected: ",
 };
 static_assert(kMessages.size() == static_cast<size_t>(XpMsg::Count_), "one text per XpMsg");
 

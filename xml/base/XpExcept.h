@@ -71,6 +71,7 @@ enum class XpMsg {
   CannotOpenInternet,
   InvalidFtpLocation,
   InvalidFtpDirectory,
+  ExpectedChar,
   Count_
 };
 

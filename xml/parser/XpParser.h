@@ -1,0 +1,319 @@
+// TXpParser: reads one XML document and reports it as a stream of events.
+//
+// ParseSource resolves a source name (TXpDirContext), opens it through a character
+// filter and parses: the prolog, the document type declaration, the document element with
+// references and entities expanded. Every construct is reported through the On... events,
+// synchronously and in document order; attributes come before the start of their element.
+// The parser builds no tree.
+//
+// The first error of a parse stops it. A well-formedness error (EXpParserError) or a
+// decoding error (EXpFilterError) becomes one line "File: %s. Line: %d Col: %d Error: %s" in
+// ErrorLines; ParseSource then answers false, or raises the error again when RaiseErrors is
+// set. A local source that does not exist is listed and always raised. Other exceptions
+// pass through unlisted. Whatever happens, a parse ends with no input open, no declarations
+// left and the working directory it started with.
+//
+// The implementation is split by concern: XpParserSource.cpp (opening sources, running a
+// parse, errors), XpParserRead.cpp (inputs, reading primitives, text buffer),
+// XpParserGrammar.cpp (document and element grammar), XpParserRefs.cpp (references, the
+// entity table, attribute defaults), XpParserDTD.cpp (the document type declaration).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "runtime/StringList.h"
+#include "xml/base/XpBase.h"
+#include "xml/base/XpExcept.h"
+#include "xml/parser/XpParserDecls.h"
+
+namespace xp {
+
+class TXpBaseDirContext;
+class TXpInCharFilter;
+
+// Event types. Every event passes the parser as its first argument.
+using TNotifyEvent = std::function<void(rt::TObject* Sender)>;
+using TXpValueEvent = std::function<void(rt::TObject* oOwner, const std::u16string& sValue)>;
+using TXpAttributeEvent = std::function<void(rt::TObject* oOwner, const std::u16string& sName,
+                                             const std::u16string& sValue, bool bSpecified)>;
+using TXpDocTypeDeclEvent = std::function<void(rt::TObject* oOwner, const std::u16string& sDecl,
+                                               const std::u16string& sId0, const std::u16string& sId1)>;
+using TXpPreserveSpaceEvent =
+    std::function<void(rt::TObject* oOwner, const std::u16string& sElementName, bool& bPreserve)>;
+using TXpProcessInstrEvent =
+    std::function<void(rt::TObject* oOwner, const std::u16string& sName, const std::u16string& sValue)>;
+using TXpResolveEvent = std::function<void(rt::TObject* oOwner, const std::u16string& sName,
+                                           const std::u16string& sPublicId, const std::u16string& sSystemId,
+                                           std::u16string& sValue)>;
+using TXpNonXMLEntityEvent =
+    std::function<void(rt::TObject* oOwner, const std::u16string& sEntityName, const std::u16string& sPublicId,
+                       const std::u16string& sSystemId, const std::u16string& sNotationName)>;
+using TXpDTDExternalStartEvent = std::function<void(rt::TObject* oOwner, std::u16string& sFile)>;
+using TXpDTDElementStartEvent =
+    std::function<void(rt::TObject* oOwner, const std::u16string& sName, int wContentType)>;
+using TXpDTDElementContentEvent =
+    std::function<void(rt::TObject* oOwner, const std::u16string& sName, int wOccurrence, int wRelation)>;
+using TXpDTDElementGroupEvent = std::function<void(rt::TObject* oOwner, int wOccurrence, int wRelation)>;
+using TXpDTDElementEndEvent = std::function<void(rt::TObject* oOwner, const std::u16string& sName)>;
+using TXpDTDAttDefinitionEvent =
+    std::function<void(rt::TObject* oOwner, const std::u16string& sName, int wAttrType,
+                       const rt::TStringList* oEnumeration, int wValueType, const std::u16string& sValue)>;
+using TXpDTDEntityInternalEvent = std::function<void(rt::TObject* oOwner, bool bPeFlag, const std::u16string& sName,
+                                                     const std::u16string& sValue)>;
+using TXpDTDEntityExternalEvent =
+    std::function<void(rt::TObject* oOwner, bool bPeFlag, const std::u16string& sName,
+                       const std::u16string& sPublicId, const std::u16string& sSystemId,
+                       const std::u16string& sNotationName)>;
+using TXpDTDNotationEvent = std::function<void(rt::TObject* oOwner, const std::u16string& sNotationName,
+                                               const std::u16string& sPublicId, const std::u16string& sSystemId)>;
+using TXpDTDConditionalStartEvent = std::function<void(rt::TObject* oOwner, int wType)>;
+
+/// Bits of ReadLiteral's flags.
+enum : int {
+  lfReferences = 1,     ///< "&" starts a reference; without it "&" is an ordinary character
+  lfExpandEntities = 2, ///< general entity references are expanded, not kept as written
+  lfNormalize = 8,      ///< the value is trimmed and its whitespace runs collapsed
+};
+
+class TXpParser : public TXpComponent {
+ public:
+  explicit TXpParser(rt::TComponent* owner);
+  ~TXpParser() override;
+
+  /// Parses the document named by `sourceName` (a path, relative path or URL). Answers true
+  /// exactly when ErrorLines is empty afterwards.
+  bool ParseSource(const std::string& sourceName);
+
+  /// The encoding of the current input, else of the last one parsed.
+  TXpCharEncoding GetCharEncoding() const;
+
+  /// The error lines of the last ParseSource.
+  const rt::TStringList& ErrorLines() const { return errors_; }
+
+  /// Byte size of the read buffer of every input; 8192 by default.
+  int BufferSize() const { return bufferSize_; }
+  void SetBufferSize(int size) { bufferSize_ = size; }
+  /// Location (directory or base URL) and file name of the last document opened.
+  const std::string& DocLocation() const { return docLocation_; }
+  const std::string& DocName() const { return docName_; }
+  /// Character data is trimmed and its whitespace runs collapsed; true by default.
+  bool NormalizeData() const { return normalizeData_; }
+  void SetNormalizeData(bool normalize) { normalizeData_ = normalize; }
+  /// A listed parse error is raised again to the caller; false by default.
+  bool RaiseErrors() const { return raiseErrors_; }
+  void SetRaiseErrors(bool raise) { raiseErrors_ = raise; }
+  /// Credentials for http and ftp sources; "anonymous" and an e-mail address by default.
+  const std::string& Password() const { return password_; }
+  void SetPassword(const std::string& password) { password_ = password; }
+  const std::string& UserName() const { return userName_; }
+  void SetUserName(const std::string& userName) { userName_ = userName; }
+
+  /// The XML declaration said standalone="yes".
+  bool IsStandalone() const { return standalone_; }
+  /// An external parsed or unparsed entity was referenced.
+  bool HasExternals() const { return hasExternals_; }
+
+  // Published events, called only when set.
+  TXpAttributeEvent OnAttribute;
+  TXpValueEvent OnCDATASection;
+  TXpValueEvent OnCharData;
+  TXpValueEvent OnComment;
+  TXpDocTypeDeclEvent OnDocTypeDecl;
+  TXpDTDAttDefinitionEvent OnDTDAttDefinition;
+  TNotifyEvent OnDTDAttlistEnd;
+  TXpValueEvent OnDTDAttlistStart;
+  TNotifyEvent OnDTDConditionalEnd;
+  TXpDTDConditionalStartEvent OnDTDConditionalStart;
+  TXpDTDElementContentEvent OnDTDElementContent;
+  TXpDTDElementEndEvent OnDTDElementEnd;
+  TXpDTDElementGroupEvent OnDTDElementGroupEnd;
+  TNotifyEvent OnDTDElementGroupStart;
+  TXpDTDElementStartEvent OnDTDElementStart;
+  TNotifyEvent OnDTDEnd;
+  TXpDTDEntityExternalEvent OnDTDEntityExternal;
+  TXpDTDEntityInternalEvent OnDTDEntityInternal;
+  TNotifyEvent OnDTDExternalEnd;
+  TXpDTDExternalStartEvent OnDTDExternalStart;
+  TXpDTDNotationEvent OnDTDNotation;
+  TXpDocTypeDeclEvent OnDTDStart;
+  TNotifyEvent OnEndDocument;
+  TXpValueEvent OnEndElement;
+  TXpNonXMLEntityEvent OnNonXMLEntity;
+  TXpPreserveSpaceEvent OnPreserveSpace;
+  TXpProcessInstrEvent OnProcessingInstruction;
+  TXpResolveEvent OnResolveEntity;
+  TNotifyEvent OnStartDocument;
+  TXpValueEvent OnStartElement;
+  // Not published: assigned in code.
+  /// The external DTD subset is open; the current input's context is its location.
+  TNotifyEvent OnDTDExternalOpened;
+  /// Whitespace collected in an element declared with element-only content.
+  TXpValueEvent OnIgnorableWhitespace;
+
+ protected:
+  // The entity table (XpParserRefs.cpp).
+  /// Index of the first entity called `name` (exact case) that is general, or of any kind
+  /// when `wantParameter`; -1 when there is none.
+  virtual int FindEntity(const std::u16string& name, bool wantParameter);
+  virtual void GetEntityNotationName(const std::u16string& name, std::u16string& value);
+  virtual void GetEntityPublicId(const std::u16string& name, std::u16string& value);
+  virtual void GetEntitySystemId(const std::u16string& name, std::u16string& value);
+  /// The kind (ekInternal, ekUnparsed, ekExternal) of the entity FindEntity finds, else 0.
+  virtual int GetEntityKind(const std::u16string& name, bool wantParameter);
+  virtual void GetEntityValue(const std::u16string& name, bool wantParameter, std::u16string& value);
+  /// Opens an external parsed entity as the new current input; `value` is always empty.
+  virtual void OpenExternalEntity(const std::u16string& name, const std::u16string& publicId,
+                                  const std::u16string& systemId, std::u16string& value);
+  /// Starts a document: resets the text buffer and declares the predefined entities.
+  virtual void PrepareDocument();
+
+  /// Records an entity unless FindEntity(name, isParameter) finds one: the first wins.
+  void AddEntity(const std::u16string& name, std::unique_ptr<TXpEntityInfo> entity);
+  /// Finds or creates the record of element `name`; a non-zero type and a non-empty model
+  /// replace the stored ones.
+  TXpElementInfo& AddElementInfo(const std::u16string& name, int contentType, const std::u16string& model);
+  /// Records an attribute definition of `elementName`: a definition of exactly the same name
+  /// is replaced, one that differs only in A-Z case is ignored.
+  void AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,
+                        std::unique_ptr<TXpAttributeInfo> info);
+
+ private:
+  /// What an open element hides of its parent, restored when the element ends.
+  struct OpenElement {
+    std::u16string parentName;
+    int parentContentType;
+    bool parentPreserveSpace;
+  };
+
+  // Opening sources and running a parse (XpParserSource.cpp).
+  bool OpenSource(const TXpBaseDirContext* base, const std::string& name);
+  std::unique_ptr<rt::TStream> OpenLocalSource(const TXpBaseDirContext& context, const std::string& name);
+  void ParseDocument();
+  void ClearDeclarations();
+  /// Lists "File %s could not be found" for `name` and raises it for `resolvedPath`.
+  [[noreturn]] void ReportNotFound(const std::string& name, const std::string& resolvedPath);
+  /// Raises EXpParserError at the current position of the current input, the column moved
+  /// by `columnOffset`.
+  [[noreturn]] void RaiseError(const std::u16string& message, int columnOffset = 0) const;
+  [[noreturn]] void RaiseError(XpMsg message, std::u16string_view detail = {}) const;
+
+  // Inputs, reading primitives and the text buffer (XpParserRead.cpp).
+  char16_t PeekChar();
+  char16_t ReadChar();
+  void SkipChar();
+  /// Appends the current character to `text` whole (a pair of units above U+FFFF), consumes it.
+  void TakeChar(std::u16string& text);
+  bool AtEndOfCurrentInput();
+  bool IsEndOfInput();
+  void PushInput();
+  void PopInput();
+  void PushString(const std::u16string& text);
+  bool TryRead(std::u16string_view text);
+  void Require(std::u16string_view text);
+  void SkipWhitespace(bool popExhausted);
+  void RequireWhitespace();
+  void ReadEq();
+  void ReadUntil(std::u16string_view delimiter);
+  /// Reads a name, after expanding a parameter-entity reference that stands first.
+  std::u16string ReadName(bool startRule);
+  /// Reads the characters of a name; raises "Invalid XML name: " for one that cannot be in it.
+  std::u16string ReadNameChars(bool startRule);
+  /// Reads a quoted literal (flags: lf... bits) and answers its value.
+  std::u16string ReadLiteral(int flags, bool& referenceSeen);
+  /// Reads a literal's text up to `quote`, or to the end of the current input when `quote`
+  /// is the end mark.
+  std::u16string ReadLiteralText(int flags, char16_t quote, bool& referenceSeen);
+  void AppendText(std::u16string_view text) { text_.append(text); }
+  void AppendText(char16_t c) { text_.push_back(c); }
+  std::u16string TakeText(bool reset);
+  void ResetText();
+  static void NormalizeText(std::u16string& text);
+  void FlushText();
+
+  // The document and element grammar (XpParserGrammar.cpp).
+  void ParseDocumentEntity();
+  void ParseMisc();
+  void ParseProcessingInstruction();
+  void ParseXmlDecl();
+  void ParseComment();
+  /// Reads a start tag after its "<" and reports it; an element with content stays open.
+  void ParseElement();
+  /// Reads one attribute and reports it; answers false when the tag already had its name.
+  bool ParseAttribute(std::u16string& xmlSpace, bool& xmlSpaceWritten);
+  void ReportDefaultedAttributes(const std::u16string& elementName);
+  void ApplySpaceHandling(const std::u16string& elementName, const std::u16string* xmlSpace);
+  /// Reads content until the end tag of the element open at entry.
+  void ParseContent();
+  void CollectText();
+  void ReadCharData();
+  void ParseMarkupInContent();
+  void ParseCDATASection();
+  void ParseEndTag();
+  /// Gives the parent's state back when an element ends.
+  void LeaveElement(OpenElement& parent);
+
+  // The document type declaration (XpParserDTD.cpp).
+  void ParseDocTypeDecl();
+
+  // References, entities and declared attribute values (XpParserRefs.cpp).
+  /// Reads a character reference after "&#", appends its character to the text buffer and
+  /// answers it (two units above U+FFFF).
+  std::u16string ParseCharRef();
+  /// Reads a general entity reference after "&" and expands it; `inLiteral` when it stands
+  /// in a quoted literal rather than in content.
+  void ParseEntityRef(std::u16string& name, bool inLiteral);
+  void ParsePEReference(bool wantParameter, bool append, std::u16string& value);
+  /// Expands a reference to an internal entity, an unparsed or an external one.
+  void ExpandEntity(const std::u16string& name, bool wantParameter, bool append);
+  int DeclaredContentType(const std::u16string& elementName) const;
+  int DeclaredAttributeType(const std::u16string& elementName, const std::u16string& attrName) const;
+  void GetDefaultValue(const std::u16string& elementName, const std::u16string& attrName, std::u16string& value);
+
+  // Properties.
+  int bufferSize_ = 8192;
+  std::string docLocation_;
+  std::string docName_;
+  bool normalizeData_ = true;
+  bool raiseErrors_ = false;
+  std::string password_;
+  std::string userName_;
+
+  // Inputs: the current one and the suspended ones below it.
+  std::unique_ptr<TXpInCharFilter> input_;
+  std::vector<std::unique_ptr<TXpInCharFilter>> inputStack_;
+  TXpCharEncoding lastEncoding_ = ceUnknown;
+
+  rt::TStringList errors_;
+  std::u16string text_;
+
+  // The element being parsed, and those it is nested in.
+  std::u16string currentElement_;
+  int currentContentType_ = ctNone;
+  bool preserveSpace_ = false;
+  bool inCDATA_ = false;
+  std::vector<OpenElement> openElements_;
+  /// Names of the attributes written in the current start tag, as written and A-Z upper-cased.
+  std::vector<std::u16string> startTagAttributes_;
+  std::unordered_set<std::u16string> startTagFolded_;
+
+  // Declarations of the current parse.
+  TXpElementTable elementDecls_;
+  TXpNotationTable notationDecls_;
+  std::vector<std::pair<std::u16string, std::unique_ptr<TXpEntityInfo>>> entityDecls_;
+  std::unordered_map<std::u16string, int> firstEntity_;         ///< name -> first entity of any kind
+  std::unordered_map<std::u16string, int> firstGeneralEntity_;  ///< name -> first general entity
+
+  bool standalone_ = false;
+  bool hasExternals_ = false;
+  bool markupSeen_ = false;
+};
+
+}  // namespace xp

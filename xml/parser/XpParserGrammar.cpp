@@ -1,0 +1,386 @@
+// TXpParser: the grammar of the document entity — prolog, XML declaration, comments,
+// processing instructions, elements with their attributes, content, CDATA sections and end
+// tags — and the order in which they are reported.
+//
+// Elements nest without recursion: an element with content pushes what it hides of its
+// parent onto openElements_, and its end tag pops it, so nesting depth costs heap, not stack.
+
+#include <algorithm>
+
+#include "platform/CodePage.h"
+#include "runtime/Format.h"
+#include "runtime/Quote.h"
+#include "runtime/TextCompare.h"
+#include "xml/base/XpChrFlt.h"
+#include "xml/parser/XpParser.h"
+
+namespace xp {
+namespace {
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+/// VersionNum [26]: letters, digits, ".", "_", ":", "-".
+bool IsVersionNum(std::u16string_view value) {
+  for (const char16_t c : value) {
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != u'.' && c != u'_' && c != u':' && c != u'-') return false;
+  }
+  return true;
+}
+
+/// EncName [81]: a letter, then letters, digits, ".", "_", "-".
+bool IsEncName(std::u16string_view value) {
+  if (value.empty() || !IsAsciiLetter(value.front())) return false;
+  for (const char16_t c : value) {
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != u'.' && c != u'_' && c != u'-') return false;
+  }
+  return true;
+}
+
+/// A name with A-Z upper-cased, for comparisons that ignore letter case.
+std::u16string FoldedName(std::u16string name) {
+  for (char16_t& c : name) {
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
+  }
+  return name;
+}
+
+std::u16string Quoted(std::u16string_view value) { return u"\"" + std::u16string(value) + u"\""; }
+
+}  // namespace
+
+// ---- Prolog ------------------------------------------------------------------------------
+
+void TXpParser::ParseDocumentEntity() {
+  markupSeen_ = false;
+  inCDATA_ = false;
+  preserveSpace_ = false;
+  currentElement_.clear();
+  currentContentType_ = ctNone;
+  openElements_.clear();
+
+  ParseMisc();
+  if (TryRead(u"<!DOCTYPE")) {
+    markupSeen_ = true;
+    ParseDocTypeDecl();
+    ParseMisc();
+  }
+  Require(u"<");
+  // An XML declaration inside or after the document element is as misplaced as one after a
+  // comment.
+  markupSeen_ = true;
+  ParseElement();
+  if (!openElements_.empty()) ParseContent();
+  ParseMisc();
+  SkipWhitespace(true);
+  if (!IsEndOfInput()) RaiseError(XpMsg::DataAfterDocument);
+}
+
+void TXpParser::ParseMisc() {
+  for (;;) {
+    SkipWhitespace(true);
+    if (TryRead(u"<?")) {
+      ParseProcessingInstruction();
+      markupSeen_ = true;
+    } else if (TryRead(u"<!--")) {
+      markupSeen_ = true;
+      ParseComment();
+    } else {
+      return;
+    }
+  }
+}
+
+void TXpParser::ParseProcessingInstruction() {
+  const std::u16string target = ReadName(true);
+  if (target == u"xml") {
+    ParseXmlDecl();
+    return;
+  }
+  markupSeen_ = true;
+  if (!TryRead(u"?>")) {
+    RequireWhitespace();
+    ReadUntil(u"?>");
+  }
+  const std::u16string data = TakeText(true);
+  if (OnProcessingInstruction) OnProcessingInstruction(this, target, data);
+}
+
+void TXpParser::ParseXmlDecl() {
+  if (markupSeen_) RaiseError(XpMsg::XmlDeclNotFirst);
+  bool referenceSeen = false;
+  SkipWhitespace(true);
+  Require(u"version");
+  ReadEq();
+  const std::u16string version = ReadLiteral(0, referenceSeen);
+  if (!IsVersionNum(version)) RaiseError(XpMsg::InvalidVersionNumber, rt::QuotedStr(version));
+  if (version != u"1.0") {
+    RaiseError(platform::SystemToWide(rt::Format(XpMessageA(XpMsg::UnsupportedXmlVersion), {"1.0"})));
+  }
+  std::u16string data = u"version=" + Quoted(version);
+  if (PeekChar() == u'?')
+    SkipWhitespace(true);
+  else
+    RequireWhitespace();
+
+  if (TryRead(u"encoding")) {
+    ReadEq();
+    const std::u16string encoding = ReadLiteral(lfReferences | lfExpandEntities, referenceSeen);
+    if (!IsEncName(encoding)) RaiseError(XpMsg::InvalidEncodingDecl, rt::QuotedStr(encoding));
+    // Switched before anything after the declaration is decoded; a UTF-16 input stays so.
+    if (rt::SameText(platform::WideToSystem(encoding), "ISO-8859-1")) input_->SetFormat(ffISO88591);
+    SkipWhitespace(true);
+    data += u" encoding=" + Quoted(encoding);
+  }
+  if (TryRead(u"standalone")) {
+    ReadEq();
+    const std::u16string standalone = ReadLiteral(lfReferences | lfExpandEntities, referenceSeen);
+    if (standalone != u"yes" && standalone != u"no") RaiseError(XpMsg::StandaloneValue);
+    standalone_ = standalone == u"yes";
+    SkipWhitespace(true);
+    data += u" standalone=" + Quoted(standalone);
+  }
+  Require(u"?>");
+  ResetText();
+  if (OnProcessingInstruction) OnProcessingInstruction(this, u"xml", data);
+}
+
+void TXpParser::ParseComment() {
+  ReadUntil(u"-->");
+  const std::u16string text = TakeText(true);
+  if (!text.empty() && (text.find(u"--") != std::u16string::npos || text.back() == u'-')) {
+    RaiseError(XpMsg::InvalidCommentText);
+  }
+  if (OnComment) OnComment(this, text);
+}
+
+// ---- Start tags ----------------------------------------------------------------------------
+
+void TXpParser::ParseElement() {
+  OpenElement parent{currentElement_, currentContentType_, preserveSpace_};
+  startTagAttributes_.clear();
+  // One start tag with very many attributes must not make every later clear expensive.
+  if (startTagFolded_.bucket_count() > 1024)
+    startTagFolded_ = {};
+  else
+    startTagFolded_.clear();
+
+  const std::u16string name = ReadName(true);
+  if (name.empty()) RaiseError(XpMsg::InvalidElementName, u"''");
+  currentElement_ = name;
+  currentContentType_ = DeclaredContentType(name);
+
+  std::u16string xmlSpace;
+  bool xmlSpaceWritten = false;
+  SkipWhitespace(true);
+  for (char16_t c = PeekChar(); c != u'/' && c != u'>'; c = PeekChar()) {
+    const bool firstOfItsName = ParseAttribute(xmlSpace, xmlSpaceWritten);
+    SkipWhitespace(true);
+    if (!firstOfItsName) RaiseError(XpMsg::AttributeRedefined);
+  }
+  ReportDefaultedAttributes(name);
+  ApplySpaceHandling(name, xmlSpaceWritten ? &xmlSpace : nullptr);
+
+  if (ReadChar() == u'/') {
+    Require(u">");
+    if (OnStartElement) OnStartElement(this, name);
+    if (OnEndElement) OnEndElement(this, name);
+    LeaveElement(parent);
+  } else {
+    if (OnStartElement) OnStartElement(this, name);
+    openElements_.push_back(std::move(parent));
+  }
+}
+
+bool TXpParser::ParseAttribute(std::u16string& xmlSpace, bool& xmlSpaceWritten) {
+  const std::u16string name = ReadName(true);
+  const int type = DeclaredAttributeType(currentElement_, name);
+  ReadEq();
+  bool referenceSeen = false;
+  const int flags = type == atUndeclared || type == atCDATA ? lfReferences | lfExpandEntities
+                                                            : lfReferences | lfExpandEntities | lfNormalize;
+  const std::u16string value = ReadLiteral(flags, referenceSeen);
+  if (!referenceSeen) {
+    if (value.find(u'<') != std::u16string::npos) RaiseError(XpMsg::InvalidAttributeValueChar, u"'<'");
+    if (value.find(u'&') != std::u16string::npos) RaiseError(XpMsg::InvalidAttributeValueChar, u"'&'");
+  }
+  if (OnAttribute) OnAttribute(this, name, value, true);
+  ResetText();
+  if (name == u"xml:space") {
+    xmlSpace = value;
+    xmlSpaceWritten = true;
+  }
+  startTagAttributes_.push_back(name);
+  return startTagFolded_.insert(FoldedName(name)).second;
+}
+
+void TXpParser::ReportDefaultedAttributes(const std::u16string& elementName) {
+  if (!OnAttribute) return;
+  const auto element = elementDecls_.find(elementName);
+  if (element == elementDecls_.end()) return;
+  for (const auto& [attrName, info] : element->second->Attributes) {
+    if (std::find(startTagAttributes_.begin(), startTagAttributes_.end(), attrName) != startTagAttributes_.end()) {
+      continue;
+    }
+    std::u16string value;
+    GetDefaultValue(elementName, attrName, value);
+    if (!value.empty()) OnAttribute(this, attrName, value, false);
+  }
+}
+
+void TXpParser::ApplySpaceHandling(const std::u16string& elementName, const std::u16string* xmlSpace) {
+  std::u16string value;
+  if (xmlSpace != nullptr)
+    value = *xmlSpace;
+  else
+    GetDefaultValue(elementName, u"xml:space", value);
+  if (value == u"preserve")
+    preserveSpace_ = true;
+  else if (value == u"default")
+    preserveSpace_ = !normalizeData_;
+  if (OnPreserveSpace) OnPreserveSpace(this, elementName, preserveSpace_);
+}
+
+// ---- Content -------------------------------------------------------------------------------
+
+void TXpParser::ParseContent() {
+  const size_t depth = openElements_.size();
+  while (openElements_.size() >= depth) {
+    CollectText();
+    if (IsEndOfInput()) RaiseError(XpMsg::UnexpectedEndOfFile);
+    switch (PeekChar()) {
+      case u'&':
+        SkipChar();
+        if (PeekChar() == u'#') {
+          SkipChar();
+          const std::u16string referenced = ParseCharRef();
+          // Where only markup and whitespace may stand, the character is read again as such.
+          if (currentContentType_ != ctAny && currentContentType_ != ctMixed) PushString(referenced);
+        } else {
+          std::u16string name;
+          ParseEntityRef(name, false);
+        }
+        break;
+      case u'<':
+        SkipChar();
+        ParseMarkupInContent();
+        break;
+      default:
+        RaiseError(XpMsg::ExpectedStartOfElement);
+    }
+    IsEndOfInput();
+  }
+}
+
+void TXpParser::CollectText() {
+  switch (currentContentType_) {
+    case ctAny:
+    case ctMixed:
+      ReadCharData();
+      break;
+    case ctElements:
+      for (;;) {
+        const char16_t c = PeekChar();
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
+          AppendText(c);
+          SkipChar();
+        } else if (c != static_cast<char16_t>(kXpEndOfInput) || IsEndOfInput()) {
+          return;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TXpParser::ReadCharData() {
+  int closingBrackets = 0;  // "]" just read from the document itself, for the "]]>" test
+  for (;;) {
+    const char16_t c = PeekChar();
+    switch (c) {
+      case u'<':
+      case u'&':
+        return;
+      case static_cast<char16_t>(kXpEndOfInput):
+        // Replacement text has ended: go on in the input it was read from.
+        if (IsEndOfInput()) return;
+        closingBrackets = 0;
+        continue;
+      case u']':
+        if (inputStack_.empty()) ++closingBrackets;
+        break;
+      case u'>':
+        if (closingBrackets >= 2 && inputStack_.empty()) {
+          RaiseError(XpMsg::InvalidCharDataChars, u"']]>'");
+        }
+        closingBrackets = 0;
+        break;
+      default:
+        closingBrackets = 0;
+        break;
+    }
+    TakeChar(text_);
+  }
+}
+
+void TXpParser::ParseMarkupInContent() {
+  switch (PeekChar()) {
+    case u'!': {
+      SkipChar();
+      FlushText();
+      const char16_t kind = ReadChar();
+      if (kind == u'-') {
+        Require(u"-");
+        ParseComment();
+      } else if (kind == u'[') {
+        Require(u"CDATA[");
+        ParseCDATASection();
+      } else {
+        RaiseError(XpMsg::ExpectedCommentOrCDATA, u"(" + std::u16string(1, kind) + u")");
+      }
+      break;
+    }
+    case u'?':
+      SkipChar();
+      FlushText();
+      ParseProcessingInstruction();
+      break;
+    case u'/':
+      SkipChar();
+      FlushText();
+      ParseEndTag();
+      break;
+    default:
+      FlushText();
+      ParseElement();
+      break;
+  }
+}
+
+void TXpParser::ParseCDATASection() {
+  inCDATA_ = true;
+  ReadUntil(u"]]>");
+  FlushText();
+  inCDATA_ = false;
+}
+
+void TXpParser::ParseEndTag() {
+  const std::u16string name = ReadName(true);
+  if (name != currentElement_) {
+    RaiseError(XpMsg::MismatchedEndTag, u"Start tag = " + Quoted(currentElement_) + u" End tag = " + Quoted(name));
+  }
+  SkipWhitespace(true);
+  Require(u">");
+  if (OnEndElement) OnEndElement(this, currentElement_);
+  LeaveElement(openElements_.back());
+  openElements_.pop_back();
+}
+
+void TXpParser::LeaveElement(OpenElement& parent) {
+  currentElement_ = std::move(parent.parentName);
+  currentContentType_ = parent.parentContentType;
+  preserveSpace_ = parent.parentPreserveSpace;
+}
+
+}  // namespace xp

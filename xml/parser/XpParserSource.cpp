@@ -1,0 +1,141 @@
+// TXpParser: the component, opening sources, running one parse and turning its first error
+// into an error line.
+
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "runtime/Format.h"
+#include "runtime/Quote.h"
+#include "xml/base/XpChrFlt.h"
+#include "xml/parser/XpDirContext.h"
+#include "xml/parser/XpParser.h"
+
+namespace xp {
+namespace {
+
+/// Puts the working directory back when a parse ends, however it ends.
+class WorkingDirectoryKeeper {
+ public:
+  WorkingDirectoryKeeper() : directory_(platform::CurrentDirectory()) {}
+  WorkingDirectoryKeeper(const WorkingDirectoryKeeper&) = delete;
+  WorkingDirectoryKeeper& operator=(const WorkingDirectoryKeeper&) = delete;
+  ~WorkingDirectoryKeeper() {
+    if (!directory_.empty()) platform::SetCurrentDirectory(directory_);
+  }
+
+ private:
+  std::string directory_;
+};
+
+}  // namespace
+
+TXpParser::TXpParser(rt::TComponent* owner)
+    : TXpComponent(owner), password_("anonymous@localhost"), userName_("anonymous") {
+  ResetText();
+}
+
+TXpParser::~TXpParser() { ClearDeclarations(); }
+
+TXpCharEncoding TXpParser::GetCharEncoding() const { return input_ ? input_->OutCharSet() : lastEncoding_; }
+
+bool TXpParser::ParseSource(const std::string& sourceName) {
+  const WorkingDirectoryKeeper workingDirectory;
+  errors_.Clear();
+  standalone_ = false;
+  hasExternals_ = false;
+  if (!OpenSource(nullptr, sourceName)) {
+    errors_.Add(XpMessageA(XpMsg::UnableToLoadSource) + sourceName);
+  } else {
+    docLocation_ = input_->DirContext()->DirPart();
+    docName_ = input_->DirContext()->FilePart();
+    ParseDocument();
+  }
+  return errors_.Count() == 0;
+}
+
+bool TXpParser::OpenSource(const TXpBaseDirContext* base, const std::string& name) {
+  auto context = std::make_unique<TXpDirContext>(base, name);
+  std::unique_ptr<rt::TStream> stream;
+  switch (context->Kind()) {
+    case dkLocal:
+      stream = OpenLocalSource(*context, name);
+      break;
+    case dkHttp:
+    case dkFtp:
+      // No fetch is made for internet sources, so they are reported as a fetch that
+      // delivered nothing.
+      ReportNotFound(name, context->FullLocation());
+    default:
+      return false;
+  }
+  input_ = std::make_unique<TXpInCharFilter>(std::move(stream), bufferSize_);
+  input_->SetDirContext(std::move(context));
+  return true;
+}
+
+std::unique_ptr<rt::TStream> TXpParser::OpenLocalSource(const TXpBaseDirContext& context, const std::string& name) {
+  const std::string path = context.FullLocation();
+  if (!platform::FileExists(path)) ReportNotFound(name, path);
+  try {
+    return std::make_unique<TXpFileStream>(path, rt::fmOpenRead | rt::fmShareDenyWrite);
+  } catch (const rt::EFOpenError&) {
+    // A file that exists but cannot be read is as unavailable as a missing one.
+    ReportNotFound(name, path);
+  }
+}
+
+void TXpParser::ReportNotFound(const std::string& name, const std::string& resolvedPath) {
+  const std::string pattern = XpMessageA(XpMsg::FileNotFound);
+  errors_.Add(rt::Format(pattern, {name}));
+  throw EXpParserError(0, 0, platform::SystemToWide(name),
+                       platform::SystemToWide(rt::Format(pattern, {rt::QuotedStr(resolvedPath)})));
+}
+
+void TXpParser::ParseDocument() {
+  // However the parse ends, the inputs are closed and the last one's encoding is kept.
+  struct InputCloser {
+    TXpParser& parser;
+    ~InputCloser() {
+      if (parser.input_) parser.lastEncoding_ = parser.input_->OutCharSet();
+      parser.input_.reset();
+      parser.inputStack_.clear();
+    }
+  } closer{*this};
+
+  PrepareDocument();
+  if (OnStartDocument) OnStartDocument(this);
+  try {
+    ParseDocumentEntity();
+  } catch (const EXpFilterError& error) {
+    const auto* parserError = dynamic_cast<const EXpParserError*>(&error);
+    const std::string fileName = parserError ? platform::WideToSystem(parserError->FileName()) : "<unknown>";
+    errors_.Add(rt::Format(XpMessageA(XpMsg::ErrorLineFormat), {fileName, error.Line(), error.Column(), error.Message()}));
+    if (raiseErrors_) {
+      if (OnEndDocument) OnEndDocument(this);
+      ClearDeclarations();
+      throw;
+    }
+  }
+  if (OnEndDocument) OnEndDocument(this);
+  ClearDeclarations();
+}
+
+void TXpParser::ClearDeclarations() {
+  inputStack_.clear();
+  elementDecls_.clear();
+  notationDecls_.clear();
+  entityDecls_.clear();
+  firstEntity_.clear();
+  firstGeneralEntity_.clear();
+}
+
+void TXpParser::RaiseError(const std::u16string& message, int columnOffset) const {
+  const int line = input_ ? input_->Line() : 0;
+  const int column = input_ ? input_->Column() + columnOffset : 0;
+  throw EXpParserError(line, column, input_ ? platform::SystemToWide(input_->Location()) : std::u16string(), message);
+}
+
+void TXpParser::RaiseError(XpMsg message, std::u16string_view detail) const {
+  RaiseError(XpMessage(message) + std::u16string(detail));
+}
+
+}  // namespace xp
