@@ -45,7 +45,14 @@ std::u16string FoldedName(std::u16string name) {
   return name;
 }
 
-std::u16string Quoted(std::u16string_view value) { return u"\"" + std::u16string(value) + u"\""; }
+std::u16string Quoted(std::u16string_view value) {
+  std::u16string quoted;
+  quoted.reserve(value.size() + 2);
+  quoted.push_back(u'"');
+  quoted.append(value);
+  quoted.push_back(u'"');
+  return quoted;
+}
 
 }  // namespace
 

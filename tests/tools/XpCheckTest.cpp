@@ -1,0 +1,89 @@
+// xpcheck --events: the line format of the event log, and the program's output and exit status.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/xpcheck/XpEventLog.h"
+
+namespace xp {
+namespace {
+
+TEST(XpEventLog, TextBecomesAJsonStringLiteral) {
+  const struct {
+    std::u16string text;
+    const char* json;
+  } cases[] = {
+      {u"", "\"\""},
+      {u"plain ~ text", "\"plain ~ text\""},
+      {u"q\"b\\", "\"q\\\"b\\\\\""},
+      {u"\n\r\t", "\"\\n\\r\\t\""},
+      {u"\x01\x7F\u00E9\uFFFD\U00010000", "\"\\u0001\\u007F\\u00E9\\uFFFD\\uD800\\uDC00\""},
+  };
+  for (const auto& row : cases) EXPECT_EQ(JsonString(row.text), row.json) << row.json;
+}
+
+/// Runs xpcheck on `document` in the working directory; answers its exit status and output.
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+/// The exit code within what std::system answers: a wait status on POSIX systems (the code
+/// in its second byte), the code itself on Windows.
+int ExitCode(int systemStatus) { return systemStatus > 0xFF ? (systemStatus >> 8) & 0xFF : systemStatus; }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+ToolRun RunXpCheck(const std::string& arguments, const std::string* document = nullptr) {
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  if (document != nullptr) std::ofstream(name + ".xml", std::ios::binary) << *document;
+  const std::string command = std::string("\"") + XPCHECK_PATH + "\" " + arguments + " >" + name + ".out 2>" + name + ".err";
+  const int status = std::system(command.c_str());
+  ToolRun run{ExitCode(status), Slurp(name + ".out"), Slurp(name + ".err")};
+  for (const char* suffix : {".xml", ".out", ".err"}) std::remove((name + suffix).c_str());
+  return run;
+}
+
+TEST(XpCheck, PrintsEveryEventOfAWellFormedDocument) {
+  const std::string document = "<a x=\"1\">t</a>";
+  const ToolRun run = RunXpCheck("--events PrintsEveryEventOfAWellFormedDocument.xml", &document);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "StartDocument\nAttribute \"x\" \"1\" true\nPreserveSpace \"a\" false\nStartElement \"a\"\n"
+            "CharData \"t\"\nEndElement \"a\"\nEndDocument\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(XpCheck, RawKeepsWhitespace) {
+  const std::string document = "<a> t </a>";
+  const ToolRun run = RunXpCheck("--raw --events RawKeepsWhitespace.xml", &document);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("CharData \" t \"\n"), std::string::npos) << run.out;
+}
+
+TEST(XpCheck, ParseErrorsGoToStandardErrorWithStatusOne) {
+  const std::string document = "<a>";
+  ToolRun run = RunXpCheck("--events ParseErrorsGoToStandardErrorWithStatusOne.xml", &document);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(". Line: 1 Col: 4 Error: Unexpected end of file \n"), std::string::npos) << run.err;
+
+  run = RunXpCheck("--events no-such-file.xml");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "File no-such-file.xml could not be found\n");
+  EXPECT_EQ(run.out, "");
+
+  EXPECT_EQ(RunXpCheck("--bogus file.xml").status, 2);
+}
+
+}  // namespace
+}  // namespace xp

@@ -1,0 +1,116 @@
+// Opening sources, running parses one after another, and how errors reach the caller.
+
+#include <string>
+
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "tests/xml/parser/ParserFixture.h"
+
+namespace xp {
+namespace {
+
+using ParserSourceTest = ParserTest;
+
+TEST_F(ParserSourceTest, MissingFileIsListedAndRaised) {
+  const std::string missing = Path("missing.xml");
+  try {
+    parser_.ParseSource(missing);
+    FAIL() << "no exception";
+  } catch (const EXpParserError& error) {
+    EXPECT_EQ(error.Message(), "File '" + missing + "' could not be found");
+    EXPECT_EQ(error.Line(), 0);
+  }
+  ASSERT_EQ(parser_.ErrorLines().Count(), 1);
+  EXPECT_EQ(parser_.ErrorLines()[0], "File " + missing + " could not be found");
+  // A directory is no file either.
+  EXPECT_THROW(parser_.ParseSource(dir_), EXpParserError);
+}
+
+TEST_F(ParserSourceTest, ErrorLineNamesTheSourceAndIsRaisedOnRequest) {
+  WriteFile(Path("bad.xml"), "<a>\n</b>");
+  int endDocuments = 0;
+  parser_.OnEndDocument = [&endDocuments](rt::TObject*) { ++endDocuments; };
+
+  EXPECT_FALSE(parser_.ParseSource(Path("bad.xml")));
+  ASSERT_EQ(parser_.ErrorLines().Count(), 1);
+  const std::string line = "File: " + Path("bad.xml") +
+                           ". Line: 2 Col: 4 Error: Mismatched end tag: Start tag = \"a\" End tag = \"b\"";
+  EXPECT_EQ(parser_.ErrorLines()[0], line);
+  EXPECT_EQ(endDocuments, 1);
+
+  parser_.SetRaiseErrors(true);
+  EXPECT_THROW(parser_.ParseSource(Path("bad.xml")), EXpParserError);
+  ASSERT_EQ(parser_.ErrorLines().Count(), 1);
+  EXPECT_EQ(parser_.ErrorLines()[0], line);
+  EXPECT_EQ(endDocuments, 2);
+
+  // The parser is ready for the next document.
+  parser_.SetRaiseErrors(false);
+  EXPECT_TRUE(ParseBytes("<ok/>"));
+  EXPECT_EQ(parser_.ErrorLines().Count(), 0);
+}
+
+TEST_F(ParserSourceTest, ResolvesTheNameAndRestoresTheWorkingDirectory) {
+  WriteFile(Path("doc.xml"), "<a/>");
+  const std::string before = platform::CurrentDirectory();
+  ASSERT_TRUE(platform::SetCurrentDirectory(dir_));
+  parser_.OnStartElement = [](rt::TObject*, const std::u16string&) { platform::SetCurrentDirectory("Z:\\"); };
+  EXPECT_TRUE(parser_.ParseSource("doc.xml"));
+  EXPECT_EQ(parser_.DocName(), "doc.xml");
+  EXPECT_EQ(platform::CurrentDirectory() + "\\", dir_);
+  EXPECT_TRUE(parser_.ParseSource("./doc.xml"));
+  EXPECT_EQ(parser_.DocLocation() , dir_ + ".\\");
+  ASSERT_TRUE(platform::SetCurrentDirectory(before));
+
+  EXPECT_TRUE(parser_.ParseSource(Path("doc.xml")));
+  EXPECT_EQ(parser_.DocLocation(), dir_);
+  EXPECT_EQ(parser_.DocName(), "doc.xml");
+}
+
+TEST_F(ParserSourceTest, SmallBuffersGiveTheSameEvents) {
+  // Long names, literals, comments and text cross many refills of a small buffer, in UTF-8
+  // with multi-byte characters and in UTF-16.
+  std::string name = "n";
+  for (int i = 0; i < 70; ++i) name += "\xC3\xA9-";
+  std::string document = "<?xml version=\"1.0\"?>\r\n<!-- " + std::string(200, 'c') + " -->\r\n<" + name + ">";
+  for (int i = 0; i < 40; ++i) {
+    document += "<e a=\"" + std::string(static_cast<size_t>(i * 7), 'v') + "&amp;\xE2\x82\xAC\" b='x'>t\r\n" +
+                std::string(static_cast<size_t>(i * 5), ' ') + "&#x20AC;<![CDATA[" + std::string(static_cast<size_t>(i), ']') +
+                "]]><?p " + std::string(static_cast<size_t>(i * 3), '?') + "?></e>\n";
+  }
+  document += "</" + name + ">";
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t unit : platform::SystemToWide(document)) {
+    utf16 += static_cast<char>(unit & 0xFF);
+    utf16 += static_cast<char>(unit >> 8);
+  }
+
+  ASSERT_TRUE(ParseBytes(document)) << parser_.ErrorLines().Text();
+  const std::vector<std::string> expected = events_;
+  for (const int bufferSize : {128, 129, 131, 200}) {
+    SCOPED_TRACE(bufferSize);
+    parser_.SetBufferSize(bufferSize);
+    ASSERT_TRUE(ParseBytes(document)) << parser_.ErrorLines().Text();
+    EXPECT_EQ(events_, expected);
+    ASSERT_TRUE(ParseBytes(utf16)) << parser_.ErrorLines().Text();
+    EXPECT_EQ(events_, expected);
+  }
+}
+
+TEST_F(ParserSourceTest, DeepNestingCostsNoStack) {
+  constexpr int kDepth = 1000000;
+  std::string document;
+  document.reserve(kDepth * 7 + 2);
+  for (int i = 0; i < kDepth; ++i) document += "<e>";
+  document += "x";
+  for (int i = 0; i < kDepth; ++i) document += "</e>";
+  TXpParser parser(nullptr);
+  int ends = 0;
+  parser.OnEndElement = [&ends](rt::TObject*, const std::u16string&) { ++ends; };
+  WriteFile(Path("deep.xml"), document);
+  EXPECT_TRUE(parser.ParseSource(Path("deep.xml")));
+  EXPECT_EQ(ends, kDepth);
+}
+
+}  // namespace
+}  // namespace xp
