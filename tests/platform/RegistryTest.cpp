@@ -1,0 +1,305 @@
+// The registry functions over the Wine registry files of a scratch prefix.
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "tests/support/TempWinePrefix.h"
+
+namespace platform::registry {
+namespace {
+
+const std::string kSystemReg =
+    "WINE REGISTRY Version 2\n"
+    ";; All keys relative to REGISTRY\\\\Machine\n"
+    "\n"
+    "#arch=win64\n"
+    "\n"
+    "[Software\\\\Vendor\\\\App] 1700000000\n"
+    "#time=1da1b2c3d4e5f60\n"
+    "@=\"default\"\n"
+    "\"Path\"=\"C:\\\\Program Files\\\\App\"\n"
+    "\"Cafe\"=\"caf\\xe9\"\n"
+    "\"Count\"=dword:0000002a\n"
+    "\n"
+    "[Software\\\\Vendor\\\\App\\\\Plugins\\\\One] 1700000000\n"
+    "\"x\"=\"1\"\n"
+    "\n"
+    "[Software\\\\Vendor\\\\Other] 1700000000\n"
+    "\n"
+    "[Software\\\\Vendor\\\\Zeta] 1700000000\n"
+    "\"z\"=hex:01,02,\\\n"
+    "  03\n";
+
+class Registry : public testsupport::TempWinePrefix {
+ protected:
+  KeyHandle Open(Key base, const std::string& path) {
+    KeyHandle handle;
+    EXPECT_EQ(OpenKey(base, path, kKeyRead, handle), kSuccess) << path;
+    return handle;
+  }
+
+  std::string Enumerate(Key key) {
+    std::string names;
+    char name[64];
+    uint32_t length = 0;
+    for (uint32_t index = 0; EnumKey(key, index, name, length) == kSuccess; ++index) {
+      names += std::string(name, length) + ";";
+    }
+    return names;
+  }
+};
+
+TEST_F(Registry, KeysOpenIgnoringCaseAndThroughTheirSubkeys) {
+  WriteHive("system.reg", kSystemReg);
+  for (const std::string path : {"SOFTWARE\\vendor\\APP", "Software", "Software\\Vendor\\App\\Plugins",
+                                 "Software\\Vendor\\App\\", ""}) {
+    SCOPED_TRACE(path);
+    KeyHandle handle;
+    EXPECT_EQ(OpenKey(kLocalMachine, path, kKeyRead, handle), kSuccess);
+    EXPECT_TRUE(handle.IsOpen());
+  }
+  for (const std::string path : {"Software\\Nothing", "Vendor", "Software\\\\Vendor", "\\Software"}) {
+    SCOPED_TRACE(path);
+    KeyHandle handle;
+    EXPECT_EQ(OpenKey(kLocalMachine, path, kKeyRead, handle), kFileNotFound);
+    EXPECT_FALSE(handle.IsOpen());
+  }
+  const KeyHandle vendor = Open(kLocalMachine, "Software\\Vendor");
+  const KeyHandle one = Open(vendor.Get(), "app\\plugins\\ONE");
+  ValueInfo info;
+  EXPECT_EQ(QueryValue(one.Get(), "X", info), kSuccess);
+  // The hive of the current user is another file.
+  KeyHandle user;
+  EXPECT_EQ(OpenKey(kCurrentUser, "Software", kKeyRead, user), kFileNotFound);
+}
+
+TEST_F(Registry, ValuesAsTheEightBitFunctionsGiveThem) {
+  WriteHive("system.reg", kSystemReg);
+  const KeyHandle app = Open(kLocalMachine, "Software\\Vendor\\App");
+  const struct {
+    std::string name;
+    ValueType type;
+    std::string data;
+  } cases[] = {
+      {"path", kRegSz, std::string("C:\\Program Files\\App\0", 21)},
+      {"", kRegSz, std::string("default\0", 8)},
+      {"CAFE", kRegSz, std::string("caf\xc3\xa9\0", 6)},  // UTF-8, the POSIX code page
+      {"Count", kRegDword, std::string("\x2a\0\0\0", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ValueInfo info;
+    ASSERT_EQ(QueryValue(app.Get(), c.name, info), kSuccess);
+    EXPECT_EQ(info.type, c.type);
+    EXPECT_EQ(info.size, c.data.size());
+    std::string data(info.size, '?');
+    ASSERT_EQ(QueryValue(app.Get(), c.name, info, data), kSuccess);
+    EXPECT_EQ(data, c.data);
+    char small[2];
+    EXPECT_EQ(QueryValue(app.Get(), c.name, info, small), kMoreData);
+    EXPECT_EQ(info.size, c.data.size());
+  }
+  ValueInfo info;
+  EXPECT_EQ(QueryValue(app.Get(), "Missing", info), kFileNotFound);
+  const KeyHandle other = Open(kLocalMachine, "Software\\Vendor\\Other");
+  EXPECT_EQ(QueryValue(other.Get(), "", info), kFileNotFound);  // no default value
+}
+
+TEST_F(Registry, SubkeysAreCountedAndEnumeratedInOrder) {
+  WriteHive("system.reg", kSystemReg);
+  const KeyHandle vendor = Open(kLocalMachine, "software\\vendor");
+  KeyInfo info;
+  ASSERT_EQ(QueryInfoKey(vendor.Get(), info), kSuccess);
+  EXPECT_EQ(info.subKeys, 3u);
+  EXPECT_EQ(info.maxSubKeyLength, 5u);
+  EXPECT_EQ(info.values, 0u);
+  EXPECT_EQ(Enumerate(vendor.Get()), "App;Other;Zeta;");
+
+  const KeyHandle app = Open(vendor.Get(), "App");
+  ASSERT_EQ(QueryInfoKey(app.Get(), info), kSuccess);
+  EXPECT_EQ(info.subKeys, 1u);
+  EXPECT_EQ(info.values, 4u);
+  EXPECT_EQ(info.maxValueNameLength, 5u);
+  EXPECT_EQ(info.maxValueLength, 21u);
+  EXPECT_EQ(info.lastWriteTime, 0x1da1b2c3d4e5f60);
+
+  char name[64];
+  uint32_t length = 0;
+  EXPECT_EQ(EnumKey(vendor.Get(), 3, name, length), kNoMoreItems);
+  EXPECT_EQ(EnumKey(vendor.Get(), 1, std::span<char>(name, 5), length), kMoreData);
+  EXPECT_EQ(EnumKey(vendor.Get(), 1, std::span<char>(name, 6), length), kSuccess);
+  EXPECT_STREQ(name, "Other");
+}
+
+TEST_F(Registry, DeletingAKeyCutsOutItsSectionAndNothingElse) {
+  WriteHive("system.reg", kSystemReg);
+  std::filesystem::permissions(Hive("system.reg"), std::filesystem::perms(0640));
+  const std::string other =
+      "[Software\\\\Vendor\\\\Other] 1700000000\n"
+      "\n";
+  ASSERT_EQ(DeleteKey(kLocalMachine, "SOFTWARE\\Vendor\\other"), kSuccess);
+  std::string expected = kSystemReg;
+  expected.erase(expected.find(other), other.size());
+  EXPECT_EQ(ReadHive("system.reg"), expected);
+  EXPECT_EQ(std::filesystem::status(Hive("system.reg")).permissions(),
+            std::filesystem::perms(0640));
+
+  // The last section, with continued hex data.
+  ASSERT_EQ(DeleteKey(kLocalMachine, "Software\\Vendor\\Zeta"), kSuccess);
+  expected.erase(expected.find("[Software\\\\Vendor\\\\Zeta]"));
+  EXPECT_EQ(ReadHive("system.reg"), expected);
+
+  // Nothing but the file itself is left in the prefix.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(prefix_), {}), 1);
+}
+
+TEST_F(Registry, KeysWithSubkeysAndRootsAreNotDeleted) {
+  WriteHive("system.reg", kSystemReg);
+  EXPECT_EQ(DeleteKey(kLocalMachine, "Software\\Vendor\\App"), kAccessDenied);
+  EXPECT_EQ(DeleteKey(kLocalMachine, "Software\\Vendor\\App\\Plugins"), kAccessDenied);
+  EXPECT_EQ(DeleteKey(kLocalMachine, ""), kAccessDenied);
+  EXPECT_EQ(DeleteKey(kLocalMachine, "Software\\Nothing"), kFileNotFound);
+  EXPECT_EQ(ReadHive("system.reg"), kSystemReg);
+}
+
+TEST_F(Registry, AParentThatExistedThroughTheDeletedKeyKeepsExisting) {
+  WriteHive("system.reg", kSystemReg);
+  ASSERT_EQ(DeleteKey(kLocalMachine, "Software\\Vendor\\App\\Plugins\\One"), kSuccess);
+  const std::string text = ReadHive("system.reg");
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("\"Count\"=dword:0000002a\n\n"
+                       "\\[Software\\\\\\\\Vendor\\\\\\\\App\\\\\\\\Plugins\\] [0-9]+\n"
+                       "#time=[0-9a-f]+\n\n"
+                       "\\[Software\\\\\\\\Vendor\\\\\\\\Other\\]")))
+      << text;
+  const KeyHandle app = Open(kLocalMachine, "Software\\Vendor\\App");
+  EXPECT_EQ(Enumerate(app.Get()), "Plugins;");
+  ASSERT_EQ(DeleteKey(app.Get(), "plugins"), kSuccess);
+  EXPECT_EQ(Enumerate(app.Get()), "");
+  ASSERT_EQ(DeleteKey(kLocalMachine, "Software\\Vendor\\App"), kSuccess);
+  const KeyHandle vendor = Open(kLocalMachine, "Software\\Vendor");
+  EXPECT_EQ(Enumerate(vendor.Get()), "Other;Zeta;");
+}
+
+TEST_F(Registry, AMissingFileIsAnEmptyHive) {
+  KeyHandle handle;
+  EXPECT_EQ(OpenKey(kCurrentUser, "Software", kKeyRead, handle), kFileNotFound);
+  EXPECT_EQ(DeleteKey(kCurrentUser, "Software"), kFileNotFound);
+  const KeyHandle root = Open(kCurrentUser, "");
+  EXPECT_EQ(Enumerate(root.Get()), "");
+  EXPECT_FALSE(std::filesystem::exists(Hive("user.reg")));
+}
+
+TEST_F(Registry, AFileWithoutHeaderOrTooLargeIsNotUsed) {
+  const std::string noHeader = "[Software\\\\X] 0\n\"v\"=\"1\"\n";
+  WriteHive("system.reg", noHeader);
+  KeyHandle handle;
+  EXPECT_EQ(OpenKey(kLocalMachine, "Software\\X", kKeyRead, handle), kRegistryCorrupt);
+  EXPECT_EQ(DeleteKey(kLocalMachine, "Software\\X"), kRegistryCorrupt);
+  EXPECT_EQ(DescribeStatus(kLocalMachine, kRegistryCorrupt),
+            "Registry file '" + Hive("system.reg").string() +
+                "', line 1: not a Wine registry file: the first line is not \"WINE REGISTRY "
+                "Version 2\"");
+  EXPECT_EQ(ReadHive("system.reg"), noHeader);
+
+  WriteHive("user.reg", kSystemReg);
+  std::filesystem::resize_file(Hive("user.reg"), 64 * 1024 * 1024 + 1);  // sparse
+  EXPECT_EQ(OpenKey(kCurrentUser, "Software", kKeyRead, handle), kRegistryCorrupt);
+  EXPECT_EQ(DescribeStatus(kCurrentUser, kRegistryCorrupt),
+            "Registry file '" + Hive("user.reg").string() +
+                "' is larger than the 64 MiB a registry file may have");
+}
+
+TEST_F(Registry, AFileWithABadLineIsReadButNeverRewritten) {
+  std::string text = kSystemReg;
+  text.insert(text.find("\"Count\""), "\"Broken\"=dword:zz\n");
+  WriteHive("system.reg", text);
+  const KeyHandle app = Open(kLocalMachine, "Software\\Vendor\\App");
+  ValueInfo info;
+  EXPECT_EQ(QueryValue(app.Get(), "Count", info), kSuccess);
+  EXPECT_EQ(QueryValue(app.Get(), "Broken", info), kFileNotFound);
+  EXPECT_EQ(DeleteKey(kLocalMachine, "Software\\Vendor\\Other"), kRegistryCorrupt);
+  EXPECT_EQ(DescribeStatus(app.Get(), kRegistryCorrupt),
+            "Registry file '" + Hive("system.reg").string() +
+                "' is left unchanged, as line 11 does not parse: malformed dword");
+  EXPECT_EQ(ReadHive("system.reg"), text);
+}
+
+TEST_F(Registry, AChangedFileIsReadAgain) {
+  WriteHive("system.reg", kSystemReg);
+  const KeyHandle app = Open(kLocalMachine, "Software\\Vendor\\App");
+  ValueInfo info;
+  ASSERT_EQ(QueryValue(app.Get(), "Count", info), kSuccess);
+  std::string text = kSystemReg;
+  text.replace(text.find("\"Count\"=dword:0000002a"), 22, "\"Count2\"=dword:0000002a");
+  WriteHive("system.reg", text);
+  EXPECT_EQ(QueryValue(app.Get(), "Count", info), kFileNotFound);
+  EXPECT_EQ(QueryValue(app.Get(), "Count2", info), kSuccess);
+}
+
+TEST_F(Registry, HandlesOfClosedAndDeletedKeys) {
+  WriteHive("system.reg", kSystemReg);
+  Key raw = Key::kNone;
+  {
+    const KeyHandle other = Open(kLocalMachine, "Software\\Vendor\\Other");
+    raw = other.Get();
+    ASSERT_EQ(DeleteKey(kLocalMachine, "Software\\Vendor\\Other"), kSuccess);
+    KeyInfo info;
+    EXPECT_EQ(QueryInfoKey(other.Get(), info), kKeyDeleted);
+  }
+  KeyInfo info;
+  EXPECT_EQ(QueryInfoKey(raw, info), kInvalidHandle);
+  EXPECT_EQ(CloseKey(raw), kInvalidHandle);
+  EXPECT_EQ(CloseKey(kLocalMachine), kSuccess);
+  EXPECT_EQ(QueryInfoKey(kLocalMachine, info), kSuccess);
+}
+
+// Values that Wine itself writes are read back, and a deletion leaves a file Wine reads.
+TEST_F(Registry, AgreesWithWine) {
+  if (std::system("command -v wine >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "wine is not installed";
+  }
+  ::setenv("WINEDEBUG", "-all", 1);
+  ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+  const auto wine = [](const std::string& arguments) {
+    return std::system(("wine " + arguments + " >/dev/null 2>&1").c_str());
+  };
+  const std::string key = "HKCU\\\\Software\\\\XpStore\\\\Sub";
+  ASSERT_EQ(wine("reg add " + key + " /v Text /t REG_SZ /d 'C:\\Prog \xc3\xa9\xe2\x82\xac' /f"), 0);
+  ASSERT_EQ(wine("reg add " + key + " /v Expand /t REG_EXPAND_SZ /d '%PATH%;x' /f"), 0);
+  ASSERT_EQ(wine("reg add " + key + " /v Number /t REG_DWORD /d 4660 /f"), 0);
+  ASSERT_EQ(wine("reg add " + key + " /v Bytes /t REG_BINARY /d " + std::string(64, 'a') + " /f"), 0);
+  ASSERT_EQ(std::system("wineserver -w"), 0);
+
+  const KeyHandle sub = Open(kCurrentUser, "software\\xpstore\\SUB");
+  const struct {
+    std::string name;
+    ValueType type;
+    std::string data;
+  } cases[] = {
+      {"Text", kRegSz, std::string("C:\\Prog \xc3\xa9\xe2\x82\xac\0", 14)},
+      {"Expand", kRegExpandSz, std::string("%PATH%;x\0", 9)},
+      {"Number", kRegDword, std::string("\x34\x12\0\0", 4)},
+      {"Bytes", kRegBinary, std::string(32, '\xaa')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ValueInfo info;
+    std::string data(64, '\0');
+    ASSERT_EQ(QueryValue(sub.Get(), c.name, info, data), kSuccess);
+    EXPECT_EQ(info.type, c.type);
+    EXPECT_EQ(data.substr(0, info.size), c.data);
+  }
+
+  ASSERT_EQ(DeleteKey(kCurrentUser, "Software\\XpStore\\Sub"), kSuccess);
+  EXPECT_NE(wine("reg query " + key), 0);
+  EXPECT_EQ(wine("reg query HKCU\\\\Software\\\\XpStore"), 0);
+  EXPECT_EQ(std::system("wineserver -w"), 0);
+}
+
+}  // namespace
+}  // namespace platform::registry
