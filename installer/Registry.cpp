@@ -123,7 +123,11 @@ bool TRegistry::DeleteKeyTree(const std::string& key) {
   const std::string path = WithoutLeadingDelimiter(key);
   // An empty path would name the root itself, or the open key: never a whole hive.
   if (path.empty()) return false;
-  return DeleteTree(Base(IsRelative(key)), path, 0);
+  const HKEY base = Base(IsRelative(key));
+  const bool deleted = DeleteTree(base, path, 0);
+  // A store may hold deletions below an open key until it is closed; write them now.
+  if (base == OpenHandle()) Checked(base, registry::FlushKey(base));
+  return deleted;
 }
 
 bool TRegistry::DeleteTree(HKEY base, const std::string& path, int depth) {
@@ -141,7 +145,8 @@ bool TRegistry::DeleteTree(HKEY base, const std::string& path, int depth) {
       }
     }
   }
-  handle.Reset();
+  // Closing the last open key of a store may write the deletions below it.
+  if (handle.IsOpen()) Checked(base, registry::CloseKey(handle.Release()));
   return Checked(base, registry::DeleteKey(base, path)) == registry::kSuccess;
 }
 

@@ -31,10 +31,7 @@ Status DeleteKey(Key base, const std::string& path) {
   return WineRegistryStore::Instance().DeleteKey(base, path);
 }
 
-Status FlushKey(Key key) {
-  // Every change is written to its file before the function that made it returns.
-  return WineRegistryStore::Instance().CheckOpen(key);
-}
+Status FlushKey(Key key) { return WineRegistryStore::Instance().FlushKey(key); }
 
 Status CloseKey(Key key) { return WineRegistryStore::Instance().CloseKey(key); }
 

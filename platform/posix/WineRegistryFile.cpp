@@ -7,8 +7,6 @@
 namespace platform::posix {
 namespace {
 
-constexpr int64_t kSecondsFrom1601To1970 = 11644473600;
-constexpr int64_t kIntervalsPerSecond = 10000000;
 // Beyond this a time in seconds would not fit the 100-nanosecond count.
 constexpr int64_t kLatestTimeInSeconds = 900000000000;
 // A hostile file could hold millions of bad lines; the first ones say enough.
@@ -107,11 +105,11 @@ char16_t ControlEscape(char c) {
 }
 
 // Reads text as the file escapes it, up to an unescaped `terminator`, which is consumed.
-// Bytes outside escapes are in the system code page. `separators` collects the offsets of
-// the escapes that give "\" (the separators of a key path). False when the terminator is
-// missing.
+// Bytes outside escapes are in the system code page. `separators` collects where the
+// escapes that give "\" (the separators of a key path) begin and end. False when the
+// terminator is missing.
 bool ReadEscaped(Cursor& in, char terminator, std::u16string& out,
-                 std::vector<size_t>* separators = nullptr) {
+                 std::vector<std::pair<size_t, size_t>>* separators = nullptr) {
   std::string pending;
   const auto flush = [&] {
     out += SystemToWide(pending);
@@ -146,7 +144,7 @@ bool ReadEscaped(Cursor& in, char terminator, std::u16string& out,
         continue;
       }
     }
-    if (unit == '\\' && separators) separators->push_back(at);
+    if (unit == '\\' && separators) separators->emplace_back(at, in.Pos());
     out.push_back(static_cast<char16_t>(unit));
   }
   return false;
@@ -208,7 +206,7 @@ class Parser {
     Cursor in(lines_.Line());
     in.Take();  // "["
     std::u16string path;
-    std::vector<size_t> separators;
+    std::vector<std::pair<size_t, size_t>> separators;
     if (!ReadEscaped(in, ']', path, &separators)) return Problem("key line without \"]\"");
     WineRegistrySection section;
     size_t nameStart = 0;
@@ -218,8 +216,12 @@ class Parser {
       section.path.push_back(path.substr(nameStart, i - nameStart));
       nameStart = i + 1;
     }
-    if (!separators.empty()) {
-      section.escapedParentPath = std::string(in.Line().substr(1, separators.back() - 1));
+    size_t escapedStart = 1;
+    separators.emplace_back(in.Pos() - 1, in.Pos());  // the "]" ends the last name
+    for (const auto& [separatorStart, separatorEnd] : separators) {
+      section.escapedPath.emplace_back(
+          in.Line().substr(escapedStart, separatorStart - escapedStart));
+      escapedStart = separatorEnd;
     }
     in.SkipBlanks();
     const std::string_view rest = in.Line().substr(in.Pos());
@@ -232,7 +234,7 @@ class Parser {
     if (!Cursor(rest.substr(static_cast<size_t>(digitsEnd - rest.data()))).RestIsBlank()) {
       return Problem("unexpected text after the key path");
     }
-    section.lastWriteTime = (seconds + kSecondsFrom1601To1970) * kIntervalsPerSecond;
+    section.lastWriteTime = RegistryTimeOf(seconds);
     section.begin = lines_.Start();
     file_.sections.push_back(std::move(section));
     inSection_ = true;
@@ -287,18 +289,17 @@ class Parser {
       return false;
     }
     in.SkipBlanks();
-    uint32_t type = 0;
-    if (in.Peek() == '"' || in.Eat("str:")) {
+    if (in.Peek() == '"') {
       value.type = registry::kRegSz;
       return ReadTextData(in, value, reason);
     }
-    if (in.Eat("str(")) {
-      if (!in.ReadHex(8, type) || !in.Eat("):")) {
-        reason = "malformed \"str(\" type";
-        return false;
-      }
-      value.type = type;
-      return ReadTextData(in, value, reason);
+    if (in.Eat("str")) {
+      return ReadType(in, "str", registry::kRegSz, value, reason) &&
+             ReadTextData(in, value, reason);
+    }
+    if (in.Eat("hex")) {
+      return ReadType(in, "hex", registry::kRegBinary, value, reason) &&
+             ReadHexData(in, value, reason);
     }
     if (in.Eat("dword:")) {
       uint32_t number = 0;
@@ -312,19 +313,21 @@ class Parser {
       }
       return true;
     }
-    if (in.Eat("hex:")) {
-      value.type = registry::kRegBinary;
-      return ReadHexData(in, value, reason);
-    }
-    if (in.Eat("hex(")) {
-      if (!in.ReadHex(8, type) || !in.Eat("):")) {
-        reason = "malformed \"hex(\" type";
-        return false;
-      }
-      value.type = type;
-      return ReadHexData(in, value, reason);
-    }
     reason = "unrecognised value data";
+    return false;
+  }
+
+  // After "str" or "hex": ":" for the type `plain`, or "(N):" for type N (hex digits).
+  static bool ReadType(Cursor& in, std::string_view kind, registry::ValueType plain,
+                       WineRegistryValue& value, std::string& reason) {
+    value.type = plain;
+    if (in.Eat(":")) return true;
+    uint32_t type = 0;
+    if (in.Eat("(") && in.ReadHex(8, type) && in.Eat("):")) {
+      value.type = type;
+      return true;
+    }
+    reason = "malformed \"" + std::string(kind) + "(\" type";
     return false;
   }
 

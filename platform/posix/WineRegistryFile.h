@@ -33,7 +33,7 @@ struct WineRegistryValue {
 /// One key section of the file.
 struct WineRegistrySection {
   std::vector<std::u16string> path;  ///< key names from the root of the hive
-  std::string escapedParentPath;     ///< the path up to the last key name, escaped as written
+  std::vector<std::string> escapedPath;  ///< the same names as written, escapes kept
   std::vector<WineRegistryValue> values;
   int64_t lastWriteTime = 0;  ///< 100-nanosecond intervals since 1601-01-01 UTC
   bool link = false;          ///< "#link": a symbolic link, its target in a value; not followed
@@ -58,6 +58,12 @@ struct WineRegistryFile {
 
 /// The header line every registry file starts with.
 inline constexpr std::string_view kWineRegistryHeader = "WINE REGISTRY Version 2";
+
+/// A time in seconds since 1970 as the registry counts time: 100-nanosecond intervals
+/// since 1601-01-01 UTC.
+constexpr int64_t RegistryTimeOf(int64_t unixSeconds) {
+  return (unixSeconds + 11644473600) * 10000000;
+}
 
 /// Parses `text`, which becomes the result's `text`.
 WineRegistryFile ParseWineRegistry(std::string text);

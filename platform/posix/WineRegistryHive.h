@@ -1,9 +1,13 @@
-// The keys of one registry file as a tree, and the file's text with a key cut out.
+// The keys of one registry file as a tree, keys removed from it, and its text after that.
 //
 // A key exists when it has a section of its own or when a key below it does. Key and
 // value names are matched ignoring letter case (FoldName). When a key is written in more
 // than one section, its values are those of all of them, a later one replacing an earlier
 // one of the same name, as they would be on loading the file.
+//
+// Removing a key cuts its sections out of the text; every other byte stays as it was,
+// except that a parent which existed only through the removed key gets a section of its
+// own in the key's place, so that it goes on existing.
 #pragma once
 
 #include <cstdint>
@@ -40,14 +44,25 @@ class WineRegistryHive {
   /// Last-write time of `key`: that of its latest section, 0 for a key without one.
   int64_t LastWriteTime(const Node& key) const;
 
-  /// The file's text without the sections of `key`, which has no subkeys and lies below
-  /// `parent`. When `parent` exists only through `key`, it gets a section of its own in
-  /// their place, stamped with `nowSeconds`, so that it goes on existing. Every other byte
-  /// stays as it was.
-  std::string TextWithout(const Node& parent, const Node& key, int64_t nowSeconds) const;
+  /// Removes the existing key at `path`, which has no subkeys and is not the root. A parent
+  /// section it needs is stamped with `nowSeconds`.
+  void Remove(const std::vector<std::u16string>& path, int64_t nowSeconds);
+
+  /// The text of the file with the removals made.
+  std::string Text() const;
 
  private:
+  // A section made for a parent key, put at `at` in the text; its `text` are its lines.
+  struct AddedSection {
+    size_t at;
+    std::string text;
+  };
+
+  std::string_view SectionText(size_t index) const;
+
   WineRegistryFile file_;
+  std::vector<bool> removed_;                 ///< by section index
+  std::map<size_t, AddedSection> added_;      ///< by section index
   Node root_;
 };
 

@@ -56,9 +56,13 @@ WineRegistryStore& WineRegistryStore::Instance() {
   return store;
 }
 
+WineRegistryStore::~WineRegistryStore() {
+  for (const auto& [fileName, loaded] : hives_) WriteRemovals(fileName);
+}
+
 Status WineRegistryStore::Resolve(Key key, KeyPath& path) const {
   if (key == registry::kCurrentUser || key == registry::kLocalMachine) {
-    path = KeyPath{key, {}};
+    path = KeyPath{FileNameOf(key), {}};
     return registry::kSuccess;
   }
   const auto found = opened_.find(key);
@@ -70,9 +74,9 @@ Status WineRegistryStore::Resolve(Key key, KeyPath& path) const {
 Status WineRegistryStore::Lookup(Key key, const WineRegistryHive*& hive,
                                  const WineRegistryHive::Node*& node) {
   KeyPath path;
-  const LoadedHive* loaded = nullptr;
+  LoadedHive* loaded = nullptr;
   Status status = Resolve(key, path);
-  if (status == registry::kSuccess) status = Load(path.root, loaded);
+  if (status == registry::kSuccess) status = Load(path.fileName, loaded);
   if (status != registry::kSuccess) return status;
   hive = loaded->hive.get();
   node = hive->Find(path.names);
@@ -84,8 +88,8 @@ Status WineRegistryStore::OpenKey(Key base, const std::string& path, Key& result
   Status status = Resolve(base, target);
   if (status != registry::kSuccess) return status;
   if (!SplitKeyPath(path, target.names)) return registry::kFileNotFound;
-  const LoadedHive* loaded = nullptr;
-  status = Load(target.root, loaded);
+  LoadedHive* loaded = nullptr;
+  status = Load(target.fileName, loaded);
   if (status != registry::kSuccess) return status;
   if (!loaded->hive->Find(target.names)) return registry::kFileNotFound;
   lastHandle_ += 4;
@@ -162,45 +166,51 @@ Status WineRegistryStore::DeleteKey(Key base, const std::string& path) {
 }
 
 Status WineRegistryStore::RemoveKey(const KeyPath& target) {
-  const LoadedHive* loaded = nullptr;
-  const Status status = Load(target.root, loaded);
+  LoadedHive* loaded = nullptr;
+  const Status status = Load(target.fileName, loaded);
   if (status != registry::kSuccess) return status;
-  const WineRegistryHive& hive = *loaded->hive;
+  WineRegistryHive& hive = *loaded->hive;
   if (target.names.empty()) return registry::kAccessDenied;  // a root is never deleted
   const WineRegistryHive::Node* key = hive.Find(target.names);
   if (!key) return registry::kFileNotFound;
   if (!key->children.empty()) return registry::kAccessDenied;
-  const std::string fileName = FileNameOf(target.root);
   if (!hive.File().problems.empty()) {
     const WineRegistryProblem& first = hive.File().problems.front();
-    problems_[target.root] = "Registry file '" + fileName + "' is left unchanged, as line " +
-                             std::to_string(first.line) + " does not parse: " + first.reason;
+    problems_[target.fileName] = "Registry file '" + target.fileName +
+                                 "' is left unchanged, as line " + std::to_string(first.line) +
+                                 " does not parse: " + first.reason;
     return registry::kRegistryCorrupt;
   }
-  const std::vector<std::u16string> parentNames(target.names.begin(), target.names.end() - 1);
-  const std::string text =
-      hive.TextWithout(*hive.Find(parentNames), *key, static_cast<int64_t>(std::time(nullptr)));
-  std::string problem;
-  const Status replaced = Replace(fileName, loaded->stamp, text, problem);
-  if (replaced != registry::kSuccess) problems_[target.root] = problem;
-  return replaced;
+  hive.Remove(target.names, static_cast<int64_t>(std::time(nullptr)));
+  loaded->unwritten = true;
+  return HasOpenKeys(target.fileName) ? registry::kSuccess : WriteRemovals(target.fileName);
 }
 
-Status WineRegistryStore::CheckOpen(Key key) {
+bool WineRegistryStore::HasOpenKeys(const std::string& fileName) const {
+  return std::any_of(opened_.begin(), opened_.end(),
+                     [&](const auto& entry) { return entry.second.fileName == fileName; });
+}
+
+Status WineRegistryStore::FlushKey(Key key) {
   KeyPath path;
-  return Resolve(key, path);
+  const Status status = Resolve(key, path);
+  return status == registry::kSuccess ? WriteRemovals(path.fileName) : status;
 }
 
 Status WineRegistryStore::CloseKey(Key key) {
   if (key == registry::kCurrentUser || key == registry::kLocalMachine) return registry::kSuccess;
-  return opened_.erase(key) == 1 ? registry::kSuccess : registry::kInvalidHandle;
+  const auto found = opened_.find(key);
+  if (found == opened_.end()) return registry::kInvalidHandle;
+  const std::string fileName = found->second.fileName;
+  opened_.erase(found);
+  return HasOpenKeys(fileName) ? registry::kSuccess : WriteRemovals(fileName);
 }
 
 std::string WineRegistryStore::DescribeStatus(Key key, Status status) {
   KeyPath path;
   if ((status == registry::kRegistryCorrupt || status == registry::kRegistryIoFailed) &&
-      Resolve(key, path) == registry::kSuccess && problems_.contains(path.root)) {
-    return problems_[path.root];
+      Resolve(key, path) == registry::kSuccess && problems_.contains(path.fileName)) {
+    return problems_[path.fileName];
   }
   switch (status) {
     case registry::kSuccess: return "The operation completed successfully.";

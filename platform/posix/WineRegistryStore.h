@@ -3,10 +3,15 @@
 //
 // A missing file is an empty hive. A file is read again whenever it has changed on disk,
 // and is not read at all when it is larger than kMaxRegistryFileSize or lacks the header
-// line; its keys then answer kRegistryCorrupt. Deleting a key rewrites the file through a
-// new file in the same directory that replaces it in one rename, with every byte outside
-// the key's sections unchanged; a file holding a line that does not parse is never
-// rewritten. The files carry no access control: every right asked for is granted.
+// line; its keys then answer kRegistryCorrupt. The files carry no access control: every
+// right asked for is granted.
+//
+// Deleting keys rewrites the file through a new file in the same directory that replaces
+// it in one rename, with every byte outside the deleted keys' sections unchanged. While a
+// key of the same file is open, the rewrite waits until the last such key is closed or
+// flushed, so that a tree deleted key by key below an open key is written once. A file
+// holding a line that does not parse is never rewritten, nor one that another program
+// changed after it was read.
 //
 // Wine's server keeps the registry in memory and writes these files when it exits, so the
 // files must not be changed while it runs.
@@ -34,6 +39,12 @@ class WineRegistryStore {
   /// The store of this process.
   static WineRegistryStore& Instance();
 
+  WineRegistryStore() = default;
+  WineRegistryStore(const WineRegistryStore&) = delete;
+  WineRegistryStore& operator=(const WineRegistryStore&) = delete;
+  /// Writes deletions that still wait for their keys to be closed.
+  ~WineRegistryStore();
+
   registry::Status OpenKey(registry::Key base, const std::string& path, registry::Key& result);
   registry::Status QueryValue(registry::Key key, const std::string& name,
                               registry::ValueInfo& info, std::span<char> data);
@@ -41,7 +52,7 @@ class WineRegistryStore {
   registry::Status EnumKey(registry::Key key, uint32_t index, std::span<char> name,
                            uint32_t& length);
   registry::Status DeleteKey(registry::Key base, const std::string& path);
-  registry::Status CheckOpen(registry::Key key);
+  registry::Status FlushKey(registry::Key key);
   registry::Status CloseKey(registry::Key key);
   std::string DescribeStatus(registry::Key key, registry::Status status);
 
@@ -58,29 +69,34 @@ class WineRegistryStore {
     FileStamp stamp;
     std::unique_ptr<WineRegistryHive> hive;  ///< null when the file cannot be read
     registry::Status status = registry::kSuccess;
-    std::string problem;  ///< why the file cannot be read or changed
+    std::string problem;  ///< why the file cannot be read
+    bool unwritten = false;  ///< keys were removed from the hive but not yet from the file
   };
 
-  /// A key as a handle refers to it: its root and the key names below that root.
+  /// A key as a handle refers to it: the file of its hive and the key names in that hive.
   struct KeyPath {
-    registry::Key root = registry::Key::kNone;
+    std::string fileName;
     std::vector<std::u16string> names;
   };
 
   static FileStamp StampOf(const struct stat& status);
+  std::string FileNameOf(registry::Key root) const;
   registry::Status Resolve(registry::Key key, KeyPath& path) const;
-  registry::Status Load(registry::Key root, const LoadedHive*& loaded);
-  /// The hive and key a handle refers to, the file read again if it changed.
+  /// The hive of `fileName`, read again if the file changed and nothing waits to be written.
+  registry::Status Load(const std::string& fileName, LoadedHive*& loaded);
+  /// The hive and key a handle refers to.
   registry::Status Lookup(registry::Key key, const WineRegistryHive*& hive,
                           const WineRegistryHive::Node*& node);
   registry::Status RemoveKey(const KeyPath& target);
+  bool HasOpenKeys(const std::string& fileName) const;
+  /// Writes the removals made in the hive of `fileName`, if any.
+  registry::Status WriteRemovals(const std::string& fileName);
   registry::Status Replace(const std::string& fileName, const FileStamp& expected,
                            const std::string& text, std::string& problem);
-  std::string FileNameOf(registry::Key root) const;
 
   std::map<std::string, LoadedHive> hives_;  ///< by file name
   std::map<registry::Key, KeyPath> opened_;
-  std::map<registry::Key, std::string> problems_;  ///< the last problem, by root
+  std::map<std::string, std::string> problems_;  ///< the last problem, by file name
   uintptr_t lastHandle_ = 0;
 };
 

@@ -88,20 +88,19 @@ WineRegistryStore::FileStamp WineRegistryStore::StampOf(const struct stat& statu
   return stamp;
 }
 
-Status WineRegistryStore::Load(Key root, const LoadedHive*& loaded) {
-  const std::string fileName = FileNameOf(root);
-  if (fileName.empty()) return registry::kInvalidHandle;
+Status WineRegistryStore::Load(const std::string& fileName, LoadedHive*& loaded) {
   LoadedHive& entry = hives_[fileName];
   loaded = &entry;
+  if (entry.unwritten) return registry::kSuccess;  // the hive is ahead of its file
   const auto fail = [&](Status status, std::string problem) {
     entry.hive.reset();
     entry.status = status;
     entry.problem = std::move(problem);
-    problems_[root] = entry.problem;
+    problems_[fileName] = entry.problem;
     return status;
   };
   const auto use = [&] {
-    if (entry.status != registry::kSuccess) problems_[root] = entry.problem;
+    if (entry.status != registry::kSuccess) problems_[fileName] = entry.problem;
     return entry.status;
   };
 
@@ -148,6 +147,18 @@ Status WineRegistryStore::Load(Key root, const LoadedHive*& loaded) {
   entry.status = registry::kSuccess;
   entry.problem.clear();
   return registry::kSuccess;
+}
+
+Status WineRegistryStore::WriteRemovals(const std::string& fileName) {
+  const auto found = hives_.find(fileName);
+  if (found == hives_.end() || !found->second.unwritten) return registry::kSuccess;
+  LoadedHive& entry = found->second;
+  std::string problem;
+  const Status status = Replace(fileName, entry.stamp, entry.hive->Text(), problem);
+  if (status != registry::kSuccess) problems_[fileName] = problem;
+  // Read the file again either way: what it holds now is what the store answers.
+  entry = LoadedHive{};
+  return status;
 }
 
 Status WineRegistryStore::Replace(const std::string& fileName, const FileStamp& expected,

@@ -185,6 +185,30 @@ TEST_F(Registry, AParentThatExistedThroughTheDeletedKeyKeepsExisting) {
   EXPECT_EQ(Enumerate(vendor.Get()), "Other;Zeta;");
 }
 
+TEST_F(Registry, DeletionsBelowAnOpenKeyAreWrittenWhenItCloses) {
+  WriteHive("system.reg", kSystemReg);
+  KeyHandle vendor = Open(kLocalMachine, "Software\\Vendor");
+  ASSERT_EQ(DeleteKey(vendor.Get(), "Other"), kSuccess);
+  ASSERT_EQ(DeleteKey(vendor.Get(), "Zeta"), kSuccess);
+  EXPECT_EQ(Enumerate(vendor.Get()), "App;");
+  EXPECT_EQ(ReadHive("system.reg"), kSystemReg);
+  vendor.Reset();
+  const std::string written = ReadHive("system.reg");
+  EXPECT_EQ(written, kSystemReg.substr(0, kSystemReg.find("[Software\\\\Vendor\\\\Other]")));
+
+  // A file that another program changes meanwhile keeps that program's text.
+  vendor = Open(kLocalMachine, "Software\\Vendor");
+  ASSERT_EQ(DeleteKey(vendor.Get(), "App\\Plugins\\One"), kSuccess);
+  WriteHive("system.reg", written + "\n[Software\\\\New] 1\n");
+  EXPECT_EQ(FlushKey(vendor.Get()), kRegistryIoFailed);
+  EXPECT_EQ(DescribeStatus(vendor.Get(), kRegistryIoFailed),
+            "Registry file '" + Hive("system.reg").string() +
+                "' was left as it is, as another program changed it");
+  EXPECT_EQ(ReadHive("system.reg"), written + "\n[Software\\\\New] 1\n");
+  EXPECT_EQ(Enumerate(vendor.Get()), "App;");
+  const KeyHandle one = Open(vendor.Get(), "App\\Plugins\\One");
+}
+
 TEST_F(Registry, AMissingFileIsAnEmptyHive) {
   KeyHandle handle;
   EXPECT_EQ(OpenKey(kCurrentUser, "Software", kKeyRead, handle), kFileNotFound);
@@ -275,7 +299,7 @@ TEST_F(Registry, AgreesWithWine) {
   ASSERT_EQ(wine("reg add " + key + " /v Bytes /t REG_BINARY /d " + std::string(64, 'a') + " /f"), 0);
   ASSERT_EQ(std::system("wineserver -w"), 0);
 
-  const KeyHandle sub = Open(kCurrentUser, "software\\xpstore\\SUB");
+  KeyHandle sub = Open(kCurrentUser, "software\\xpstore\\SUB");
   const struct {
     std::string name;
     ValueType type;
@@ -294,6 +318,7 @@ TEST_F(Registry, AgreesWithWine) {
     EXPECT_EQ(info.type, c.type);
     EXPECT_EQ(data.substr(0, info.size), c.data);
   }
+  sub.Reset();  // deletions wait for the open keys of their file
 
   ASSERT_EQ(DeleteKey(kCurrentUser, "Software\\XpStore\\Sub"), kSuccess);
   EXPECT_NE(wine("reg query " + key), 0);

@@ -26,6 +26,12 @@ WineRegistryValue OnlyValue(const std::string& lines) {
   return file.sections.at(0).values.at(0);
 }
 
+void ExpectOneProblem(const WineRegistryFile& file, int line, const std::string& reason) {
+  ASSERT_EQ(file.problems.size(), 1u);
+  EXPECT_EQ(file.problems[0].line, line);
+  EXPECT_EQ(file.problems[0].reason, reason);
+}
+
 TEST(WineRegistryFile, EveryValueType) {
   using namespace std::string_literals;
   const struct {
@@ -114,7 +120,7 @@ TEST(WineRegistryFile, KeySectionsAndTheirBytes) {
 
   const WineRegistrySection& app = file.sections[0];
   EXPECT_EQ(app.path, (std::vector<std::u16string>{u"Software", u"Vendor", u"App"}));
-  EXPECT_EQ(app.escapedParentPath, "Software\\\\Vendor");
+  EXPECT_EQ(app.escapedPath, (std::vector<std::string>{"Software", "Vendor", "App"}));
   EXPECT_EQ(app.lastWriteTime, 0x1da1b2c3d4e5f60);
   EXPECT_FALSE(app.link);
   EXPECT_EQ(text.substr(app.begin, app.end - app.begin),
@@ -123,7 +129,7 @@ TEST(WineRegistryFile, KeySectionsAndTheirBytes) {
 
   const WineRegistrySection& link = file.sections[1];
   EXPECT_EQ(link.path, (std::vector<std::u16string>{u"Software", u"Caf\u00e9", u"Link"}));
-  EXPECT_EQ(link.escapedParentPath, "Software\\\\Caf\\xe9");
+  EXPECT_EQ(link.escapedPath, (std::vector<std::string>{"Software", "Caf\\xe9", "Link"}));
   EXPECT_EQ(link.lastWriteTime, (5 + 11644473600LL) * 10000000);
   EXPECT_TRUE(link.link);
   EXPECT_EQ(link.end, text.size());
@@ -152,9 +158,7 @@ TEST(WineRegistryFile, BadLinesAreRecordedAndSkipped) {
     SCOPED_TRACE(c.line);
     const WineRegistryFile file =
         ParseWineRegistry(kHeader + "[K] 0\n\"a\"=\"1\"\n" + c.line + "\n\"b\"=\"2\"\n");
-    ASSERT_EQ(file.problems.size(), 1u);
-    EXPECT_EQ(file.problems[0].line, 4);
-    EXPECT_EQ(file.problems[0].reason, c.reason);
+    ExpectOneProblem(file, 4, c.reason);
     ASSERT_EQ(file.sections.size(), 1u);
     EXPECT_EQ(file.sections[0].values.size(), 2u);
   }
@@ -175,9 +179,7 @@ TEST(WineRegistryFile, ValuesBelowABadKeyLineBelongToNoKey) {
     SCOPED_TRACE(c.line);
     const WineRegistryFile file =
         ParseWineRegistry(kHeader + "[K] 0\n" + c.line + "\n\"lost\"=\"1\"\n[L] 0\n\"v\"=\"2\"\n");
-    ASSERT_EQ(file.problems.size(), 1u);
-    EXPECT_EQ(file.problems[0].line, 3);
-    EXPECT_EQ(file.problems[0].reason, c.reason);
+    ExpectOneProblem(file, 3, c.reason);
     ASSERT_EQ(file.sections.size(), 2u);
     EXPECT_TRUE(file.sections[0].values.empty());
     EXPECT_EQ(file.sections[1].values.size(), 1u);
@@ -186,9 +188,7 @@ TEST(WineRegistryFile, ValuesBelowABadKeyLineBelongToNoKey) {
 
 TEST(WineRegistryFile, HexContinuedPastTheEnd) {
   const WineRegistryFile file = ParseWineRegistry(kHeader + "[K] 0\n\"v\"=hex:01,\\\n");
-  ASSERT_EQ(file.problems.size(), 1u);
-  EXPECT_EQ(file.problems[0].line, 3);
-  EXPECT_EQ(file.problems[0].reason, "hex data continued past the end of the file");
+  ExpectOneProblem(file, 3, "hex data continued past the end of the file");
 }
 
 TEST(WineRegistryFile, WithoutHeaderNothingIsRead) {
@@ -197,8 +197,8 @@ TEST(WineRegistryFile, WithoutHeaderNothingIsRead) {
     const WineRegistryFile file = ParseWineRegistry(text);
     EXPECT_FALSE(file.recognised);
     EXPECT_TRUE(file.sections.empty());
-    ASSERT_EQ(file.problems.size(), 1u);
-    EXPECT_EQ(file.problems[0].line, 1);
+    ExpectOneProblem(file, 1,
+                     "not a Wine registry file: the first line is not \"WINE REGISTRY Version 2\"");
   }
 }
 
