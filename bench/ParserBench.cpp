@@ -1,170 +1,113 @@
-// Parses the same large documents with this parser (events only, no tree), with expat and
-// with libxml2's SAX interface, and prints time, throughput and peak memory side by side.
+// Parses large documents with this parser, expat and libxml2 and prints time and peak memory
+// side by side. Each parse runs in a fresh process of this program, so that its peak
+// resident memory is its own.
 //
-//   parser_bench [MEGABYTES]   documents of about that size (default 50), made in the
-//                              working directory as bench-utf8.xml and bench-utf16.xml
-//
-// Peak memory is the process's resident high-water mark, reset before each parser runs
-// (Linux /proc), so each figure is that parser's own peak over the common baseline.
-
-#include <expat.h>
-#include <libxml/parser.h>
+//   xpbench [--mb N] [--dtd-mb N] [--dir DIR]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <functional>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/CodePage.h"
-#include "xml/parser/XpParser.h"
+#include "bench/BenchDocuments.h"
+#include "bench/Runners.h"
 
 namespace {
 
-/// What every parser reports, so that they do the same work and can be compared.
-struct Counts {
-  long elements = 0;
-  long attributes = 0;
-  long textUnits = 0;
-  bool operator==(const Counts&) const = default;
+struct Measurement {
+  bool ok = false;
+  int64_t events = 0;
+  double seconds = 0;
+  double peakMb = 0;
 };
 
-std::string MakeDocument(size_t bytes) {
-  std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
-  for (long i = 0; document.size() < bytes; ++i) {
-    const std::string n = std::to_string(i);
-    document += "  <item id=\"i" + n + "\" name=\"Item number " + n + "\" kind=\"k&amp;" + std::to_string(i % 7) +
-                "\">\n    <title>Title of item " + n +
-                " with some text &lt;here&gt; and more words, caf\xC3\xA9</title>\n    <!-- comment " + n +
-                " -->\n    <body><![CDATA[raw <data> " + n + "]]> text after &#233; cdata</body>\n  </item>\n";
+// Child side: parse and print "events seconds" on standard output.
+int RunOne(const std::string& parserName, const std::string& path) {
+  for (const bench::Runner& runner : bench::EventRunners()) {
+    if (parserName != runner.name) continue;
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t events = runner.parse(path);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    std::printf("%lld %.6f\n", static_cast<long long>(events), elapsed.count());
+    return events < 0 ? 1 : 0;
   }
-  return document + "</root>\n";
+  std::fprintf(stderr, "unknown parser %s\n", parserName.c_str());
+  return 2;
 }
 
-std::string ToUtf16(const std::string& utf8) {
-  std::u16string text = u"\xFEFF" + platform::SystemToWide(utf8);
-  const std::u16string declaration = u"encoding=\"UTF-8\"";
-  text.replace(text.find(declaration), declaration.size(), u"encoding=\"UTF-16\"");
-  std::string bytes;
-  bytes.reserve(text.size() * 2);
-  for (const char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
+Measurement Measure(const std::string& parserName, const std::string& path) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeFds[1], STDOUT_FILENO);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    ::execl("/proc/self/exe", "xpbench", "--run", parserName.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
   }
-  return bytes;
+  ::close(pipeFds[1]);
+  std::string output;
+  char chunk[256];
+  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<size_t>(got));
+  ::close(pipeFds[0]);
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  Measurement m;
+  long long events = 0;
+  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+         std::sscanf(output.c_str(), "%lld %lf", &events, &m.seconds) == 2;
+  m.events = events;
+  m.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return m;
 }
 
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-long PeakMemoryKb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
-
-/// Reads `path` in blocks and hands each to `feed`; the last call has `last` set.
-void FeedFile(const std::string& path, const std::function<void(const char*, int, bool)>& feed) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> block(64 * 1024);
-  for (;;) {
-    file.read(block.data(), static_cast<std::streamsize>(block.size()));
-    const int got = static_cast<int>(file.gcount());
-    feed(block.data(), got, got == 0);
-    if (got == 0) return;
-  }
-}
-
-Counts RunXp(const std::string& path) {
-  Counts counts;
-  xp::TXpParser parser(nullptr);
-  parser.OnStartElement = [&counts](rt::TObject*, const std::u16string&) { ++counts.elements; };
-  parser.OnAttribute = [&counts](rt::TObject*, const std::u16string&, const std::u16string&, bool) {
-    ++counts.attributes;
-  };
-  auto text = [&counts](rt::TObject*, const std::u16string& value) { counts.textUnits += static_cast<long>(value.size()); };
-  parser.OnCharData = text;
-  parser.OnCDATASection = text;
-  parser.SetNormalizeData(false);
-  if (!parser.ParseSource(path)) std::fprintf(stderr, "xp: %s\n", parser.ErrorLines().Text().c_str());
-  return counts;
-}
-
-Counts RunExpat(const std::string& path) {
-  Counts counts;
-  XML_Parser parser = XML_ParserCreate(nullptr);
-  XML_SetUserData(parser, &counts);
-  XML_SetStartElementHandler(parser, [](void* data, const XML_Char*, const XML_Char** attributes) {
-    auto& c = *static_cast<Counts*>(data);
-    ++c.elements;
-    for (; *attributes != nullptr; attributes += 2) ++c.attributes;
-  });
-  XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
-    // Expat counts UTF-8 bytes; count characters as the others do.
-    for (int i = 0; i < length; ++i) {
-      if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++static_cast<Counts*>(data)->textUnits;
+void Report(const std::string& label, const std::string& path) {
+  const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+  std::printf("\n%s (%.1f MB)\n", label.c_str(), megabytes);
+  std::printf("  %-12s %10s %10s %12s %12s\n", "parser", "seconds", "MB/s", "peak MB", "events");
+  for (const bench::Runner& runner : bench::EventRunners()) {
+    const Measurement m = Measure(runner.name, path);
+    if (!m.ok) {
+      std::printf("  %-12s %10s\n", runner.name, "failed");
+      continue;
     }
-  });
-  FeedFile(path, [parser](const char* bytes, int count, bool last) {
-    if (XML_Parse(parser, bytes, count, last) == XML_STATUS_ERROR) {
-      std::fprintf(stderr, "expat: %s\n", XML_ErrorString(XML_GetErrorCode(parser)));
-    }
-  });
-  XML_ParserFree(parser);
-  return counts;
-}
-
-Counts RunLibxml2(const std::string& path) {
-  Counts counts;
-  xmlSAXHandler sax{};
-  sax.initialized = XML_SAX2_MAGIC;
-  sax.startElementNs = [](void* data, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**,
-                          int attributes, int, const xmlChar**) {
-    auto& c = *static_cast<Counts*>(data);
-    ++c.elements;
-    c.attributes += attributes;
-  };
-  auto text = [](void* data, const xmlChar* value, int length) {
-    for (int i = 0; i < length; ++i) {
-      if ((value[i] & 0xC0) != 0x80) ++static_cast<Counts*>(data)->textUnits;
-    }
-  };
-  sax.characters = text;
-  sax.cdataBlock = text;
-  xmlParserCtxtPtr context = xmlCreatePushParserCtxt(&sax, &counts, nullptr, 0, nullptr);
-  FeedFile(path, [context](const char* bytes, int count, bool last) { xmlParseChunk(context, bytes, count, last); });
-  if (!context->wellFormed) std::fprintf(stderr, "libxml2: not well-formed\n");
-  xmlFreeParserCtxt(context);
-  return counts;
-}
-
-void Measure(const char* name, const std::string& path, double megabytes, Counts (*run)(const std::string&)) {
-  ResetPeakMemory();
-  const auto start = std::chrono::steady_clock::now();
-  const Counts counts = run(path);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("  %-8s %7.3f s %8.1f MB/s %8ld KB peak   (%ld elements, %ld attributes, %ld text units)\n", name,
-              seconds, megabytes / seconds, PeakMemoryKb(), counts.elements, counts.attributes, counts.textUnits);
+    std::printf("  %-12s %10.3f %10.1f %12.1f %12lld\n", runner.name, m.seconds, megabytes / m.seconds, m.peakMb,
+                static_cast<long long>(m.events));
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const size_t megabytes = argc > 1 ? static_cast<size_t>(std::stoul(argv[1])) : 50;
-  const std::string utf8 = MakeDocument(megabytes * 1000 * 1000);
-  std::ofstream("bench-utf8.xml", std::ios::binary) << utf8;
-  std::ofstream("bench-utf16.xml", std::ios::binary) << ToUtf16(utf8);
-  xmlInitParser();
-  for (const char* path : {"bench-utf8.xml", "bench-utf16.xml"}) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const double size = static_cast<double>(file.tellg()) / 1e6;
-    std::printf("%s (%.1f MB)\n", path, size);
-    Measure("xp", path, size, RunXp);
-    Measure("expat", path, size, RunExpat);
-    Measure("libxml2", path, size, RunLibxml2);
+  if (argc == 4 && std::string(argv[1]) == "--run") return RunOne(argv[2], argv[3]);
+
+  int64_t mixedMb = 50;
+  int64_t dtdMb = 20;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "xpbench";
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--mb") mixedMb = std::atoll(argv[i + 1]);
+    else if (option == "--dtd-mb") dtdMb = std::atoll(argv[i + 1]);
+    else if (option == "--dir") dir = argv[i + 1];
   }
-  xmlCleanupParser();
+  std::filesystem::create_directories(dir);
+  const std::string mixed = (dir / ("mixed-" + std::to_string(mixedMb) + "mb.xml")).string();
+  const std::string utf16 = (dir / ("mixed-" + std::to_string(mixedMb) + "mb-utf16.xml")).string();
+  const std::string dtd = (dir / ("dtd-" + std::to_string(dtdMb) + "mb.xml")).string();
+  if (!std::filesystem::exists(mixed)) bench::WriteMixedDocument(mixed, mixedMb << 20);
+  if (!std::filesystem::exists(utf16)) bench::WriteUtf16Copy(mixed, utf16);
+  if (!std::filesystem::exists(dtd)) bench::WriteDtdDocument(dtd, dtdMb << 20);
+
+  std::printf("Event parsing: each parser reports every event to a handler that counts it.\n");
+  Report("UTF-8, attributes, text, comments, CDATA, references", mixed);
+  Report("the same document in UTF-16LE", utf16);
+  Report("internal subset declaring every element and attribute, internal entities", dtd);
   return 0;
 }
