@@ -11,6 +11,8 @@ namespace {
 constexpr int64_t kLatestTimeInSeconds = 900000000000;
 // A hostile file could hold millions of bad lines; the first ones say enough.
 constexpr size_t kMaxProblems = 100;
+// Windows nests keys no deeper; a deeper path is refused rather than built into a tree.
+constexpr size_t kMaxKeyDepth = 512;
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -213,6 +215,7 @@ class Parser {
     for (size_t i = 0; i <= path.size(); ++i) {
       if (i < path.size() && path[i] != u'\\') continue;
       if (i == nameStart) return Problem("key path with an empty key name");
+      if (section.path.size() == kMaxKeyDepth) return Problem("key path deeper than 512 keys");
       section.path.push_back(path.substr(nameStart, i - nameStart));
       nameStart = i + 1;
     }

@@ -164,6 +164,12 @@ TEST(WineRegistryFile, BadLinesAreRecordedAndSkipped) {
   }
 }
 
+std::string KeyLineOfDepth(int depth) {
+  std::string line = "[a";
+  for (int i = 1; i < depth; ++i) line += "\\\\a";
+  return line + "] 0";
+}
+
 TEST(WineRegistryFile, ValuesBelowABadKeyLineBelongToNoKey) {
   const struct {
     std::string line;
@@ -174,6 +180,7 @@ TEST(WineRegistryFile, ValuesBelowABadKeyLineBelongToNoKey) {
       {"[] 0", "key path with an empty key name"},
       {"[A] 0 x", "unexpected text after the key path"},
       {"[A] 99999999999999999999", "key time out of range"},
+      {KeyLineOfDepth(513), "key path deeper than 512 keys"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -184,6 +191,13 @@ TEST(WineRegistryFile, ValuesBelowABadKeyLineBelongToNoKey) {
     EXPECT_TRUE(file.sections[0].values.empty());
     EXPECT_EQ(file.sections[1].values.size(), 1u);
   }
+}
+
+TEST(WineRegistryFile, KeysNestUpTo512Deep) {
+  const WineRegistryFile file = ParseWineRegistry(kHeader + KeyLineOfDepth(512) + "\n");
+  EXPECT_TRUE(file.problems.empty());
+  ASSERT_EQ(file.sections.size(), 1u);
+  EXPECT_EQ(file.sections[0].path.size(), 512u);
 }
 
 TEST(WineRegistryFile, HexContinuedPastTheEnd) {
