@@ -104,7 +104,8 @@ bool TRegistry::ValuePresent(const std::string& name) {
 
 std::string TRegistry::ReadText(const std::string& name) {
   registry::ValueInfo info;
-  const registry::Status sized = Checked(OpenHandle(), registry::QueryValue(OpenHandle(), name, info));
+  const registry::Status sized =
+      Checked(OpenHandle(), registry::QueryValue(OpenHandle(), name, info));
   if (sized != registry::kSuccess || info.size == 0) return {};
   std::vector<char> data(info.size);
   if (Checked(OpenHandle(), registry::QueryValue(OpenHandle(), name, info, data)) !=

@@ -229,7 +229,8 @@ class Parser {
     in.SkipBlanks();
     const std::string_view rest = in.Line().substr(in.Pos());
     int64_t seconds = 0;
-    const auto [digitsEnd, error] = std::from_chars(rest.data(), rest.data() + rest.size(), seconds);
+    const auto [digitsEnd, error] =
+        std::from_chars(rest.data(), rest.data() + rest.size(), seconds);
     const bool hasTime = error == std::errc() || error == std::errc::result_out_of_range;
     if (hasTime && (error != std::errc() || seconds < 0 || seconds > kLatestTimeInSeconds)) {
       return Problem("key time out of range");

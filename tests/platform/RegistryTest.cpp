@@ -55,14 +55,15 @@ class Registry : public testsupport::TempWinePrefix {
 
 TEST_F(Registry, KeysOpenIgnoringCaseAndThroughTheirSubkeys) {
   WriteHive("system.reg", kSystemReg);
-  for (const std::string path : {"SOFTWARE\\vendor\\APP", "Software", "Software\\Vendor\\App\\Plugins",
-                                 "Software\\Vendor\\App\\", ""}) {
+  for (const std::string path : {"SOFTWARE\\vendor\\APP", "Software",
+                                 "Software\\Vendor\\App\\Plugins", "Software\\Vendor\\App\\", ""}) {
     SCOPED_TRACE(path);
     KeyHandle handle;
     EXPECT_EQ(OpenKey(kLocalMachine, path, kKeyRead, handle), kSuccess);
     EXPECT_TRUE(handle.IsOpen());
   }
-  for (const std::string path : {"Software\\Nothing", "Vendor", "Software\\\\Vendor", "\\Software"}) {
+  for (const std::string path :
+       {"Software\\Nothing", "Vendor", "Software\\\\Vendor", "\\Software"}) {
     SCOPED_TRACE(path);
     KeyHandle handle;
     EXPECT_EQ(OpenKey(kLocalMachine, path, kKeyRead, handle), kFileNotFound);
@@ -296,7 +297,8 @@ TEST_F(Registry, AgreesWithWine) {
   ASSERT_EQ(wine("reg add " + key + " /v Text /t REG_SZ /d 'C:\\Prog \xc3\xa9\xe2\x82\xac' /f"), 0);
   ASSERT_EQ(wine("reg add " + key + " /v Expand /t REG_EXPAND_SZ /d '%PATH%;x' /f"), 0);
   ASSERT_EQ(wine("reg add " + key + " /v Number /t REG_DWORD /d 4660 /f"), 0);
-  ASSERT_EQ(wine("reg add " + key + " /v Bytes /t REG_BINARY /d " + std::string(64, 'a') + " /f"), 0);
+  ASSERT_EQ(wine("reg add " + key + " /v Bytes /t REG_BINARY /d " + std::string(64, 'a') + " /f"),
+            0);
   ASSERT_EQ(std::system("wineserver -w"), 0);
 
   KeyHandle sub = Open(kCurrentUser, "software\\xpstore\\SUB");
