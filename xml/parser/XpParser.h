@@ -31,13 +31,13 @@
 
 #include "runtime/StringList.h"
 #include "xml/base/XpBase.h"
+#include "xml/base/XpChrFlt.h"
 #include "xml/base/XpExcept.h"
 #include "xml/parser/XpParserDecls.h"
 
 namespace xp {
 
 class TXpBaseDirContext;
-class TXpInCharFilter;
 
 // Event types. Every event passes the parser as its first argument.
 using TNotifyEvent = std::function<void(rt::TObject* Sender)>;
@@ -206,11 +206,22 @@ class TXpParser : public TXpComponent {
   [[noreturn]] void RaiseError(XpMsg message, std::u16string_view detail = {}) const;
 
   // Inputs, reading primitives and the text buffer (XpParserRead.cpp).
-  char16_t PeekChar();
+  /// The current character: one unit, 0 for one above U+FFFF, kXpEndOfInput at the end.
+  char16_t PeekChar() { return input_->PeekNextChar(); }
+  /// Consumes the current character.
+  void SkipChar() { input_->SkipPeekedChar(); }
+  /// The current character, consumed; at the end of the input an outer input is resumed first.
   char16_t ReadChar();
-  void SkipChar();
   /// Appends the current character to `text` whole (a pair of units above U+FFFF), consumes it.
-  void TakeChar(std::u16string& text);
+  void TakeChar(std::u16string& text) {
+    const char16_t c = PeekChar();
+    if (c != 0)
+      text.push_back(c);
+    else
+      AppendCodePoint(text, input_->PeekedCodePoint());
+    SkipChar();
+  }
+  static void AppendCodePoint(std::u16string& text, int32_t codePoint);
   bool AtEndOfCurrentInput();
   bool IsEndOfInput();
   void PushInput();

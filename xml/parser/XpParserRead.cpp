@@ -35,24 +35,9 @@ constexpr std::array<bool, 128> kNameTerminators = [] {
 
 bool IsNameTerminator(char16_t c) { return c < kNameTerminators.size() && kNameTerminators[c]; }
 
-/// Appends code point `c` as one unit or a surrogate pair.
-void AppendCodePoint(std::u16string& text, int32_t c) {
-  if (c <= 0xFFFF) {
-    text.push_back(static_cast<char16_t>(c));
-  } else {
-    c -= 0x10000;
-    text.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    text.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-  }
-}
-
 }  // namespace
 
 // ---- Inputs ----------------------------------------------------------------------------
-
-char16_t TXpParser::PeekChar() { return input_->PeekNextChar(); }
-
-void TXpParser::SkipChar() { input_->SkipPeekedChar(); }
 
 char16_t TXpParser::ReadChar() {
   char16_t c = PeekChar();
@@ -65,13 +50,14 @@ char16_t TXpParser::ReadChar() {
   return c;
 }
 
-void TXpParser::TakeChar(std::u16string& text) {
-  const char16_t c = PeekChar();
-  if (c == kWideChar)
-    AppendCodePoint(text, input_->PeekedCodePoint());
-  else
-    text.push_back(c);
-  SkipChar();
+void TXpParser::AppendCodePoint(std::u16string& text, int32_t codePoint) {
+  if (codePoint <= 0xFFFF) {
+    text.push_back(static_cast<char16_t>(codePoint));
+  } else {
+    codePoint -= 0x10000;
+    text.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
+    text.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
+  }
 }
 
 bool TXpParser::AtEndOfCurrentInput() { return PeekChar() == kEndMark; }
