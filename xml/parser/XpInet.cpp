@@ -1,0 +1,185 @@
+#include "xml/parser/XpInet.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "runtime/IntConv.h"
+#include "runtime/TextCompare.h"
+#include "xml/base/XpExcept.h"
+
+namespace xp {
+namespace {
+
+constexpr char kHttpAgent[] = "VIVEdiravi";
+constexpr char kFtpAgent[] = "Merrowind VIVEdiravi";
+constexpr char kTempPrefix[] = "VIVEdiravi";
+constexpr char kAnonymous[] = "anonymous";
+constexpr std::string_view kSecurePrefix = "https://";
+constexpr std::string_view kNotFound = "404 Not Found";
+
+TXpInternetLoader& Loader() {
+  static TXpInternetLoader loader;
+  return loader;
+}
+
+/// The library LoadWinInet has loaded, null until it has.
+platform::InternetLibrary*& LoadedLibrary() {
+  static platform::InternetLibrary* library = nullptr;
+  return library;
+}
+
+/// A host as written before the path: "name" or "name:port"; an unreadable port stays part
+/// of the name, which then cannot be connected to.
+struct HostAndPort {
+  std::string name;
+  uint16_t port = 0;
+};
+
+HostAndPort SplitHostPort(const std::string& host) {
+  const size_t colon = host.rfind(':');
+  // An IPv6 address holds colons of its own and is written in brackets when a port follows.
+  if (colon == std::string::npos || (host[0] == '[' ? host[colon - 1] != ']' : host.find(':') != colon)) {
+    return {host, 0};
+  }
+  const std::string digits = host.substr(colon + 1);
+  int port = 0;
+  const bool allDigits = !digits.empty() && digits.size() <= 5 &&
+                         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!allDigits || !rt::TryStrToInt(digits, port) || port < 1 || port > 0xFFFF) return {host, 0};
+  return {host.substr(0, colon), static_cast<uint16_t>(port)};
+}
+
+/// Deletes the file of a stream that is given up, once the stream is closed.
+void Discard(std::unique_ptr<TXpFileStream>& stream) {
+  const std::string name = stream->FileName();
+  stream.reset();
+  platform::RemoveFile(name);
+}
+
+/// Copies everything `data` delivers into a new temporary file, chunk by chunk as it becomes
+/// available. With `rejectNotFound`, a first chunk that says "404 Not Found" raises.
+std::unique_ptr<TXpFileStream> CopyToTempFile(platform::InternetData& data, const std::string& sourceLocation,
+                                              bool rejectNotFound) {
+  auto stream = std::make_unique<TXpFileStream>(MakeTempFileName(), rt::fmCreate);
+  try {
+    std::vector<char> chunk;
+    bool first = true;
+    uint32_t available = 0;
+    while (data.QueryDataAvailable(available) && available > 0) {
+      chunk.resize(available);
+      uint32_t read = 0;
+      if (!data.ReadFile(chunk.data(), available, read) || read == 0) break;
+      if (first && rejectNotFound && std::string_view(chunk.data(), read).find(kNotFound) != std::string_view::npos) {
+        throw EXpParserError(0, 0, platform::SystemToWide(sourceLocation), XpMessage(XpMsg::HttpDataNotAvailable));
+      }
+      first = false;
+      stream->WriteBuffer(chunk.data(), read);
+    }
+  } catch (...) {
+    Discard(stream);
+    throw;
+  }
+  return stream;
+}
+
+/// Opens a session of the loaded library, adding the error line when none opens.
+std::unique_ptr<platform::InternetSession> OpenSession(const char* agent, rt::TStringList& errorLines) {
+  auto session = LoadedLibrary()->Open(agent);
+  if (!session) errorLines.Add(XpMessageA(XpMsg::CannotOpenInternet));
+  return session;
+}
+
+}  // namespace
+
+void SetInternetLoader(TXpInternetLoader loader) {
+  Loader() = std::move(loader);
+  LoadedLibrary() = nullptr;
+}
+
+bool LoadWinInet(rt::TStringList& errorLines) {
+  platform::InternetLibrary*& library = LoadedLibrary();
+  if (library == nullptr) library = Loader() ? Loader()() : platform::LoadInternetLibrary();
+  if (library == nullptr) errorLines.Add(XpMessageA(XpMsg::CannotOpenWinInet));
+  return library != nullptr;
+}
+
+std::string MakeTempFileName() { return platform::CreateTempFile(kTempPrefix); }
+
+std::unique_ptr<TXpFileStream> FetchHttp(const std::string& sourceLocation, const std::string& userName,
+                                         const std::string& password, rt::TStringList& errorLines) {
+  if (!LoadWinInet(errorLines)) return nullptr;
+  const bool secure = rt::StartsWithText(sourceLocation, kSecurePrefix);
+  const std::string location = secure ? sourceLocation.substr(kSecurePrefix.size()) : sourceLocation;
+  const size_t slash = location.find('/');
+  const std::string host = slash == std::string::npos ? location : location.substr(0, slash);
+  const std::string path = slash == std::string::npos ? location : location.substr(slash + 1);
+
+  auto session = OpenSession(kHttpAgent, errorLines);
+  if (!session) return nullptr;
+  std::optional<platform::InternetCredentials> credentials;
+  if (userName != kAnonymous && !password.empty()) credentials = platform::InternetCredentials{userName, password};
+  const HostAndPort server = SplitHostPort(host);
+  auto connection = session->Connect(server.name, server.port,
+                                     secure ? platform::InternetService::kHttps : platform::InternetService::kHttp,
+                                     credentials);
+  if (!connection) {
+    errorLines.Add(XpMessageA(XpMsg::CannotConnect));
+    return nullptr;
+  }
+  auto request = connection->OpenRequest(path);
+  if (!request) {
+    errorLines.Add(XpMessageA(XpMsg::CannotOpenHttpRequest));
+    return nullptr;
+  }
+  if (!request->SendRequest()) {
+    errorLines.Add(XpMessageA(XpMsg::CannotSendHttpRequest));
+    return nullptr;
+  }
+  return CopyToTempFile(*request, sourceLocation, true);
+}
+
+std::unique_ptr<TXpFileStream> FetchFtp(const std::string& sourceLocation, const std::string& userName,
+                                        const std::string& password, rt::TStringList& errorLines) {
+  if (!LoadWinInet(errorLines)) return nullptr;
+  const size_t slash = sourceLocation.find('/');
+  if (slash == std::string::npos) {
+    errorLines.Add(XpMessageA(XpMsg::InvalidFtpLocation));
+    return nullptr;
+  }
+  const std::string host = sourceLocation.substr(0, slash);
+  std::string fileName = sourceLocation.substr(slash + 1);
+  // "pub/xml/a.dtd" is the file a.dtd in the directory "/pub/xml".
+  std::string directory;
+  const size_t lastSlash = fileName.rfind('/');
+  if (lastSlash != std::string::npos) {
+    directory = fileName.substr(0, lastSlash);
+    if (directory.empty() || directory[0] != '/') directory.insert(0, "/");
+    fileName.erase(0, lastSlash + 1);
+  }
+
+  auto session = OpenSession(kFtpAgent, errorLines);
+  if (!session) return nullptr;
+  const HostAndPort server = SplitHostPort(host);
+  auto connection = session->Connect(server.name, server.port, platform::InternetService::kFtp,
+                                     platform::InternetCredentials{userName, password});
+  if (!connection) {
+    errorLines.Add(XpMessageA(XpMsg::CannotConnect));
+    return nullptr;
+  }
+  if (!directory.empty() && !connection->FtpSetCurrentDirectory(directory)) {
+    errorLines.Add(XpMessageA(XpMsg::InvalidFtpDirectory));
+  }
+  auto file = connection->FtpOpenFile(fileName, true);
+  if (!file) {
+    errorLines.Add(XpMessageA(XpMsg::CannotOpenFtpFile));
+    return nullptr;
+  }
+  return CopyToTempFile(*file, sourceLocation, false);
+}
+
+}  // namespace xp
