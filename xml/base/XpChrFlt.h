@@ -88,9 +88,10 @@ class TXpInCharFilter : public TXpBaseCharFilter {
 
   /// The next character as a code point, kXpEndOfInput when the input is exhausted.
   int32_t ReadNextChar() {
-    const int32_t c = PlainAsciiAhead();
+    int width = 0;
+    const int32_t c = PlainCharAhead(width);
     if (c < 0) return ReadNextCharSlow();
-    ++index_;
+    index_ += width;
     StepPast(c);
     return c;
   }
@@ -99,9 +100,10 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   /// U+FFFF (PeekedCodePoint has it whole). Repeated peeks answer the same unit.
   char16_t PeekNextChar() {
     if (peekCache_ != 0) return peekCache_;
-    const int32_t c = PlainAsciiAhead();
+    int width = 0;
+    const int32_t c = PlainCharAhead(width);
     if (c < 0) return PeekNextCharSlow();
-    ++index_;
+    index_ += width;
     pushBack_ = c;
     peekCache_ = static_cast<char16_t>(c);
     return peekCache_;
@@ -144,12 +146,28 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   static constexpr int32_t kNoChar = -1;     ///< the push-back is empty
   static constexpr int32_t kEndOfData = -2;  ///< the decoder has no byte left
 
-  /// The next byte when it is the whole next character and needs no further care: ASCII in
-  /// UTF-8 or ISO-8859-1, a Char that is not CR, nothing pushed back, no refill due. Else -1.
-  int32_t PlainAsciiAhead() const {
-    if (pushBack_ != kNoChar || index_ >= readLimit_ || (format_ != ffUTF8 && format_ != ffISO88591)) return -1;
-    const uint8_t byte = buffer_[static_cast<size_t>(index_)];
-    return byte < 0x80 && (byte >= 0x20 || byte == 0x09 || byte == 0x0A) ? byte : -1;
+  /// The next character when it needs no further care, and in `width` its length in bytes:
+  /// one ASCII byte in UTF-8 or ISO-8859-1, or one UTF-16 unit outside the surrogates; a Char
+  /// that is not CR, with nothing pushed back and no refill due. Else -1.
+  int32_t PlainCharAhead(int& width) const {
+    if (pushBack_ != kNoChar || index_ >= readLimit_) return -1;
+    const uint8_t* bytes = &buffer_[static_cast<size_t>(index_)];
+    int32_t c;
+    switch (format_) {
+      case ffUTF16LE:
+      case ffUTF16BE:
+        if (index_ + 1 >= bytesInBuffer_) return -1;
+        c = format_ == ffUTF16LE ? bytes[0] | bytes[1] << 8 : bytes[0] << 8 | bytes[1];
+        width = 2;
+        break;
+      default:
+        c = bytes[0];
+        if (c >= 0x80) return -1;
+        width = 1;
+        break;
+    }
+    const bool plain = c >= 0x20 ? c < 0xD800 || (c > 0xDFFF && c <= 0xFFFD) : c == 0x09 || c == 0x0A;
+    return plain ? c : -1;
   }
   /// Moves Line and Column past a character that has been read.
   void StepPast(int32_t c) {
@@ -162,7 +180,7 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   }
   /// ReadNextChar for every other case: the push-back, line ends, sequences, refills, errors.
   int32_t ReadNextCharSlow();
-  /// PeekNextChar for every character PlainAsciiAhead does not take.
+  /// PeekNextChar for every character PlainCharAhead does not take.
   char16_t PeekNextCharSlow();
   /// Decodes one character from the buffer, refilling first when ordinary reads are due to.
   int32_t DecodeChar();
