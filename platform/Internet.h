@@ -67,7 +67,8 @@ class InternetSession {
   virtual ~InternetSession() = default;
 
   /// Connects to `host` (a name or an address as written in a URL, an IPv6 address in
-  /// brackets) on `port` (0: the service's default port), offering `credentials` when given. An ftp connection has logged in when this returns; an http connection has
+  /// brackets) on `port` (0: the service's default port), offering `credentials` when
+  /// given. An ftp connection has logged in when this returns; an http connection has
   /// reached the server. Null when the host cannot be found, reached or logged in to.
   virtual std::unique_ptr<InternetConnection> Connect(const std::string& host, uint16_t port,
                                                       InternetService service,

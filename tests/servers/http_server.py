@@ -25,7 +25,7 @@ NOT_FOUND_PAGE = (
     "<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1>"
     "<p>The requested URL {} was not found on this server.</p></body></html>\n"
 )
-SERVER_ERROR_PAGE = b"<html><body><h1>Internal Server Error</h1></body></html>\n"
+SERVER_ERROR_PAGE = b"<html><body><h1>Internal Server Error</h1><p>Try again later.<br></body></html>\n"
 UNAUTHORIZED_PAGE = b"<html><body><h1>Authorization Required</h1></body></html>\n"
 
 

@@ -1,6 +1,7 @@
 #include "xml/parser/XpDirContext.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 #include "runtime/Format.h"
@@ -35,8 +36,14 @@ bool IsAbsoluteLocalPath(const std::string& path) {
   return (path.size() > 1 && path[1] == ':') || (!path.empty() && path[0] == '\\');
 }
 
-/// The host of an internet location "host/dir/": the text before its first "/".
-std::string HostOf(const std::string& location) { return location.substr(0, location.find('/')); }
+/// An https location keeps its scheme, so that names resolved against it ask for TLS too.
+constexpr std::string_view kSecureScheme = "https://";
+
+/// The host of an internet location "host/dir/" (or "https://host/dir/"), with the scheme.
+std::string HostOf(const std::string& location) {
+  const size_t hostStart = rt::StartsWithText(location, kSecureScheme) ? kSecureScheme.size() : 0;
+  return location.substr(0, location.find('/', hostStart));
+}
 
 }  // namespace
 
@@ -45,6 +52,11 @@ TXpDirContext::TXpDirContext(const TXpBaseDirContext* base, const std::string& n
   if (rt::StartsWithText(name, "http://")) {
     kind_ = dkHttp;
     SplitLocation(name.substr(7), base);
+    return;
+  }
+  if (rt::StartsWithText(name, kSecureScheme)) {
+    kind_ = dkHttp;
+    SplitLocation(std::string(kSecureScheme) + name.substr(kSecureScheme.size()), base);
     return;
   }
   if (rt::StartsWithText(name, "ftp://")) {

@@ -1,8 +1,8 @@
 // TXpDirContext: where a source named by a document lives.
 //
-// A source string (a local path, "file://", "http://" or "ftp://" name, absolute or relative
-// to the source that names it) is classified and resolved once, at construction, into a
-// location (DirPart) and a file name (FilePart). Relative names are joined to the base by
+// A source string (a local path, "file://", "http://", "https://" or "ftp://" name, absolute
+// or relative to the source that names it) is classified and resolved once, at construction,
+// into a location (DirPart) and a file name (FilePart). Relative names are joined to the base by
 // plain concatenation; "." and ".." segments are left to the operating system or server.
 // The only failure is a drive path named from an internet source, raised as EXpException.
 #pragma once
@@ -17,7 +17,8 @@ namespace xp {
 /// Values of TXpBaseDirContext::Kind. The last two occur only while a name is resolved.
 enum : uint8_t {
   dkLocal = 0,           ///< a local file; DirPart ends with "\"
-  dkHttp = 1,            ///< an http location; DirPart is host and path ending with "/"
+  dkHttp = 1,            ///< an http location; DirPart is host and path ending with "/",
+                         ///< after "https://" when the source is fetched over TLS
   dkFtp = 2,             ///< an ftp location, as for http
   dkBelowInternet = 3,   ///< a relative name being joined to an internet base
   dkBelowLocal = 4,      ///< a relative name being joined to a local base or directory

@@ -54,13 +54,6 @@ HostAndPort SplitHostPort(const std::string& host) {
   return {host.substr(0, colon), static_cast<uint16_t>(port)};
 }
 
-/// Deletes the file of a stream that is given up, once the stream is closed.
-void Discard(std::unique_ptr<TXpFileStream>& stream) {
-  const std::string name = stream->FileName();
-  stream.reset();
-  platform::RemoveFile(name);
-}
-
 /// Copies everything `data` delivers into a new temporary file, chunk by chunk as it becomes
 /// available. With `rejectNotFound`, a first chunk that says "404 Not Found" raises.
 std::unique_ptr<TXpFileStream> CopyToTempFile(platform::InternetData& data, const std::string& sourceLocation,
@@ -81,7 +74,7 @@ std::unique_ptr<TXpFileStream> CopyToTempFile(platform::InternetData& data, cons
       stream->WriteBuffer(chunk.data(), read);
     }
   } catch (...) {
-    Discard(stream);
+    DiscardCopy(std::move(stream));
     throw;
   }
   return stream;
@@ -106,6 +99,12 @@ bool LoadWinInet(rt::TStringList& errorLines) {
   if (library == nullptr) library = Loader() ? Loader()() : platform::LoadInternetLibrary();
   if (library == nullptr) errorLines.Add(XpMessageA(XpMsg::CannotOpenWinInet));
   return library != nullptr;
+}
+
+void DiscardCopy(std::unique_ptr<TXpFileStream> copy) {
+  const std::string name = copy->FileName();
+  copy.reset();
+  platform::RemoveFile(name);
 }
 
 std::string MakeTempFileName() { return platform::CreateTempFile(kTempPrefix); }

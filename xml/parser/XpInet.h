@@ -35,6 +35,9 @@ std::unique_ptr<TXpFileStream> FetchHttp(const std::string& sourceLocation, cons
 std::unique_ptr<TXpFileStream> FetchFtp(const std::string& sourceLocation, const std::string& userName,
                                         const std::string& password, rt::TStringList& errorLines);
 
+/// Closes a fetched copy that is not wanted and deletes its file.
+void DiscardCopy(std::unique_ptr<TXpFileStream> copy);
+
 /// A new, empty, uniquely named file in the temporary directory; its full name, or empty text
 /// when none can be made.
 std::string MakeTempFileName();

@@ -196,6 +196,8 @@ class TXpParser : public TXpComponent {
   // Opening sources and running a parse (XpParserSource.cpp).
   bool OpenSource(const TXpBaseDirContext* base, const std::string& name);
   std::unique_ptr<rt::TStream> OpenLocalSource(const TXpBaseDirContext& context, const std::string& name);
+  /// Fetches an http or ftp source into a temporary copy, kept until the parser goes away.
+  std::unique_ptr<rt::TStream> FetchInternetSource(const TXpBaseDirContext& context, const std::string& name);
   void ParseDocument();
   void ClearDeclarations();
   /// Lists "File %s could not be found" for `name` and raises it for `resolvedPath`.
@@ -304,6 +306,8 @@ class TXpParser : public TXpComponent {
 
   rt::TStringList errors_;
   std::u16string text_;
+  /// Local copies of fetched sources, deleted when the parser goes away.
+  rt::TStringList tempFiles_;
 
   // The element being parsed, and those it is nested in.
   std::u16string currentElement_;

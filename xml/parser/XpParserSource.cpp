@@ -7,6 +7,7 @@
 #include "runtime/Quote.h"
 #include "xml/base/XpChrFlt.h"
 #include "xml/parser/XpDirContext.h"
+#include "xml/parser/XpInet.h"
 #include "xml/parser/XpParser.h"
 
 namespace xp {
@@ -33,7 +34,11 @@ TXpParser::TXpParser(rt::TComponent* owner)
   ResetText();
 }
 
-TXpParser::~TXpParser() { ClearDeclarations(); }
+TXpParser::~TXpParser() {
+  ClearDeclarations();
+  input_.reset();
+  for (int i = 0; i < tempFiles_.Count(); ++i) platform::RemoveFile(tempFiles_[i]);
+}
 
 TXpCharEncoding TXpParser::GetCharEncoding() const { return input_ ? input_->OutCharSet() : lastEncoding_; }
 
@@ -61,9 +66,8 @@ bool TXpParser::OpenSource(const TXpBaseDirContext* base, const std::string& nam
       break;
     case dkHttp:
     case dkFtp:
-      // No fetch is made for internet sources, so they are reported as a fetch that
-      // delivered nothing.
-      ReportNotFound(name, context->FullLocation());
+      stream = FetchInternetSource(*context, name);
+      break;
     default:
       return false;
   }
@@ -81,6 +85,21 @@ std::unique_ptr<rt::TStream> TXpParser::OpenLocalSource(const TXpBaseDirContext&
     // A file that exists but cannot be read is as unavailable as a missing one.
     ReportNotFound(name, path);
   }
+}
+
+std::unique_ptr<rt::TStream> TXpParser::FetchInternetSource(const TXpBaseDirContext& context,
+                                                            const std::string& name) {
+  const std::string location = context.FullLocation();
+  const auto fetch = context.Kind() == dkHttp ? &FetchHttp : &FetchFtp;
+  std::unique_ptr<TXpFileStream> copy = fetch(location, userName_, password_, errors_);
+  if (copy && copy->Size() > 0) {
+    tempFiles_.Add(copy->FileName());
+    copy->SetPosition(0);
+    return copy;
+  }
+  // An empty copy is of no use to anyone.
+  if (copy) DiscardCopy(std::move(copy));
+  ReportNotFound(name, location);
 }
 
 void TXpParser::ReportNotFound(const std::string& name, const std::string& resolvedPath) {

@@ -89,7 +89,8 @@ TEST_F(XpInetHttpTest, NotFoundPageRaisesAndLeavesNoCopy) {
 TEST_F(XpInetHttpTest, AnyOtherErrorPageIsTheDocument) {
   auto stream = Fetch(Location("fail/doc.xml"));
   ASSERT_NE(stream, nullptr);
-  EXPECT_EQ(Consume(std::move(stream)), "<html><body><h1>Internal Server Error</h1></body></html>\n");
+  EXPECT_EQ(Consume(std::move(stream)),
+            "<html><body><h1>Internal Server Error</h1><p>Try again later.<br></body></html>\n");
   EXPECT_EQ(Lines(errors_), std::vector<std::string>{});
 }
 
