@@ -35,5 +35,6 @@ RT_DECLARE_EXCEPTION(ERangeError, Exception);     ///< "Range check error"
 RT_DECLARE_EXCEPTION(EStreamError, Exception);    ///< a stream read or write fell short
 RT_DECLARE_EXCEPTION(EFOpenError, EStreamError);  ///< a file could not be opened
 RT_DECLARE_EXCEPTION(EFCreateError, EStreamError);  ///< a file could not be created
+RT_DECLARE_EXCEPTION(EAssertionFailed, Exception);  ///< "Assertion failure": a programming error
 
 }  // namespace rt

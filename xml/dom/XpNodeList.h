@@ -1,0 +1,62 @@
+// The node containers: TXpNodeList, an ordered list of nodes, and TXpNamedNodeMap, the
+// same list searched by name.
+//
+// A container holds one reference to each entry: Add takes one, Delete, Clear and the
+// destructor release it. Item outside 0..Length-1 answers null. Neither container checks
+// for repeated entries or names.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "xml/dom/XpNodeRef.h"
+
+namespace xp {
+
+class TXpDocument;
+class TXpNode;
+
+class TXpNodeList {
+ public:
+  TXpNodeList() = default;
+  TXpNodeList(const TXpNodeList&) = delete;
+  TXpNodeList& operator=(const TXpNodeList&) = delete;
+  virtual ~TXpNodeList();
+
+  int32_t Length() const { return static_cast<int32_t>(items_.size()); }
+  /// The entry at a zero-based `index`, or null outside the list.
+  TXpNode* Item(int32_t index) const;
+  /// Appends `node`, taking a reference to it; answers its index. A null node raises
+  /// TXpDOMException code 11.
+  int32_t Add(TXpNode* node);
+  /// Adds every entry of `other` in order; a null list adds nothing.
+  void AddNodeList(const TXpNodeList* other);
+  /// Removes and releases the entry at `index`; nothing at or beyond Length. A negative
+  /// index raises rt::EListError "List index out of bounds (%d)".
+  void Delete(int32_t index);
+  /// Releases every entry, from the first, and empties the list.
+  void Clear();
+  /// Position of the first entry that is `node` itself, or -1.
+  int32_t IndexOf(const TXpNode* node) const;
+
+ private:
+  std::vector<TXpNode*> items_;
+};
+
+class TXpNamedNodeMap : public TXpNodeList {
+ public:
+  /// The first entry whose name matches `name` (TXpNode::NameMatches), or null; "*" matches
+  /// every entry.
+  TXpNode* GetNamedItem(std::u16string_view name) const;
+  /// Takes the first entry matching `name` out of the map and hands its reference to the
+  /// caller; null when there is none. "*" is an ordinary name here.
+  TXpNodeRef<TXpNode> RemoveNamedItem(std::u16string_view name);
+  /// A new map holding a deep clone of every entry, in order.
+  std::unique_ptr<TXpNamedNodeMap> CloneMap() const;
+  /// Sets the owner document of every entry.
+  void SetOwnerDocument(TXpDocument* document);
+};
+
+}  // namespace xp
