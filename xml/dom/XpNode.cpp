@@ -104,6 +104,7 @@ TXpNode* TXpNode::PreviousSibling() const {
 
 bool TXpNode::Holds(const TXpNode* target) const {
   if (this == target) return true;
+  if (!HasChildNodes() && attributes_ == nullptr && HeldOutsideTree() == nullptr) return false;
   std::vector<const TXpNode*> pending{this};
   std::unordered_set<const TXpNode*> seen{this};
   const auto visit = [&](const TXpNode* node) {
