@@ -108,6 +108,23 @@ class TXpInCharFilter : public TXpBaseCharFilter {
     peekCache_ = static_cast<char16_t>(c);
     return peekCache_;
   }
+  /// Consumes the characters ahead while each is plain (a BMP character that needs no line-end
+  /// or decoding care) and `more` holds for it, appending each to `text`; answers how many.
+  /// It stops before any other character, which a peek then reads, and takes nothing while
+  /// a peeked character is not yet consumed.
+  template <typename More>
+  size_t TakePlainRun(std::u16string& text, More more) {
+    size_t taken = 0;
+    int width = 0;
+    for (int32_t c = PlainCharAhead(width); c >= 0 && more(static_cast<char16_t>(c)); c = PlainCharAhead(width)) {
+      index_ += width;
+      StepPast(c);
+      text.push_back(static_cast<char16_t>(c));
+      ++taken;
+    }
+    return taken;
+  }
+
   /// The code point of the character PeekNextChar returned, while it is not consumed.
   int32_t PeekedCodePoint() const { return pushBack_ == kEndOfData ? kXpEndOfInput : pushBack_; }
   /// Consumes the character PeekNextChar returned.

@@ -303,7 +303,9 @@ void TXpParser::CollectText() {
 
 void TXpParser::ReadCharData() {
   int closingBrackets = 0;  // "]" just read from the document itself, for the "]]>" test
+  const auto plainText = [](char16_t c) { return c != u'<' && c != u'&' && c != u']' && c != u'>'; };
   for (;;) {
+    if (input_->TakePlainRun(text_, plainText) > 0) closingBrackets = 0;
     const char16_t c = PeekChar();
     switch (c) {
       case u'<':

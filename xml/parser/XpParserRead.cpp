@@ -147,7 +147,9 @@ void TXpParser::ReadEq() {
 
 void TXpParser::ReadUntil(std::u16string_view delimiter) {
   if (TryRead(delimiter)) return;
+  const auto beforeDelimiter = [first = delimiter.front()](char16_t c) { return c != first; };
   for (;;) {
+    input_->TakePlainRun(text_, beforeDelimiter);
     const char16_t c = PeekChar();
     if (c == delimiter.front() && TryRead(delimiter)) return;
     if (c == kEndMark) {
@@ -176,6 +178,7 @@ std::u16string TXpParser::ReadNameChars(bool startRule) {
     if (!UnitIsNameChar(startRule && name.empty(), c)) RaiseError(XpMsg::InvalidXmlName, rt::QuotedStr(std::u16string(1, c)));
     name.push_back(c);
     SkipChar();
+    input_->TakePlainRun(name, [](char16_t following) { return UnitIsNameChar(false, following); });
   }
 }
 
@@ -191,7 +194,9 @@ std::u16string TXpParser::ReadLiteralText(int flags, char16_t quote, bool& refer
   // Quotes and the end of the input count only at the literal's own input level: replacement
   // text pushed for a reference never ends the literal.
   const size_t level = inputStack_.size();
+  const auto plainText = [quote](char16_t c) { return c != quote && c != u'&' && c != u'\n'; };
   for (;;) {
+    input_->TakePlainRun(text_, plainText);
     const char16_t c = PeekChar();
     if (c == kEndMark) {
       if (inputStack_.size() > level) {
