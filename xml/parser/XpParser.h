@@ -180,6 +180,8 @@ class TXpParser : public TXpComponent {
   /// Finds or creates the record of element `name`; a non-zero type and a non-empty model
   /// replace the stored ones.
   TXpElementInfo& AddElementInfo(const std::u16string& name, int contentType, const std::u16string& model);
+  /// The record of element `name` (A-Z case ignored), or null.
+  const TXpElementInfo* ElementInfo(const std::u16string& name) const;
   /// Records an attribute definition of `elementName`: a definition of exactly the same name
   /// is replaced, one that differs only in A-Z case is ignored.
   void AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,

@@ -139,6 +139,11 @@ void TXpParser::CloseGroup(std::u16string& model) {
   if (OnDTDElementGroupEnd) OnDTDElementGroupEnd(this, occurrence, relation);
 }
 
+const TXpElementInfo* TXpParser::ElementInfo(const std::u16string& name) const {
+  const auto element = elementDecls_.find(name);
+  return element == elementDecls_.end() ? nullptr : element->second.get();
+}
+
 int TXpParser::ReadOccurrence(std::u16string& model) {
   const char16_t mark = PeekChar();
   int occurrence = ocOnce;
