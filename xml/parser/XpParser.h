@@ -320,6 +320,8 @@ class TXpParser : public TXpComponent {
   int ParseDefaultDecl(std::u16string& literal);
 
   // References, entities and declared attribute values (XpParserRefs.cpp).
+  /// Reads the ";" that ends a reference without leaving the input it stands in.
+  void RequireReferenceEnd();
   /// Reads a character reference after "&#", appends its character to the text buffer and
   /// answers it (two units above U+FFFF).
   std::u16string ParseCharRef();

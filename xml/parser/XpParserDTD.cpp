@@ -166,10 +166,11 @@ void TXpParser::ParseMarkupDecl(bool internal) {
 
 void TXpParser::ParseDeclPEReference(bool internal) {
   const std::u16string name = ReadNameChars(true);
-  Require(u";");
-  SkipWhitespace(true);
+  RequireReferenceEnd();
   const int index = FindEntity(name, true);
   if (GetEntityKind(name, true) != ekExternal) RaiseError(XpMsg::UndeclaredEntity, name);
+  // The input the reference stands in stays current: the entity is resolved against it.
+  SkipWhitespace(false);
   std::u16string systemId;
   std::u16string publicId;
   GetEntitySystemId(name, systemId);

@@ -70,9 +70,18 @@ std::u16string TXpParser::ParseCharRef() {
   return character;
 }
 
+void TXpParser::RequireReferenceEnd() {
+  // Consumed in place: leaving an input that ends with the reference would make the outer
+  // input current, and an external entity would then be resolved against the wrong place.
+  if (PeekChar() == u';')
+    SkipChar();
+  else
+    Require(u";");
+}
+
 void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
   name = ReadName(true);
-  Require(u";");
+  RequireReferenceEnd();
   const int index = FindEntity(name, false);
   if (index < 0) RaiseError(XpMsg::UndeclaredEntity, rt::QuotedStr(name));
   // A predefined entity's replacement text is one character reference, which would be read
@@ -88,7 +97,7 @@ void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
 void TXpParser::ParsePEReference(bool wantParameter, bool append, std::u16string& value) {
   // The name is read without expanding a further "%": "%%..." cannot nest references.
   const std::u16string name = ReadNameChars(true);
-  Require(u";");
+  RequireReferenceEnd();
   if (GetEntityKind(name, wantParameter) == ekUndeclared) {
     RaiseError(XpMessage(XpMsg::UndeclaredEntity) + name, -3);
   }
