@@ -175,6 +175,11 @@ class TXpParser : public TXpComponent {
   /// Starts a document: resets the text buffer and declares the predefined entities.
   virtual void PrepareDocument();
 
+  /// Entity expansion is refused once the characters it produces in one parse exceed both
+  /// the floor and the ratio times the bytes of the sources read.
+  uint64_t expansionFloor_ = 10 * 1024 * 1024;
+  uint64_t expansionRatio_ = 100;
+
   /// Records an entity unless FindEntity(name, isParameter) finds one: the first wins.
   void AddEntity(const std::u16string& name, std::unique_ptr<TXpEntityInfo> entity);
   /// Finds or creates the record of element `name`; a non-zero type and a non-empty model
@@ -333,8 +338,10 @@ class TXpParser : public TXpComponent {
   void ExpandEntity(const std::u16string& name, bool wantParameter, bool append);
   // Guards on entity expansion (XpParserExpansion.cpp).
   /// Refuses a reference to entity `index` while its replacement text is still being read,
-  /// and text beyond the expansion limit; then notes the expansion of `length` characters.
-  void BeginExpansion(int index, const std::u16string& name, size_t length);
+  /// and one whose text would take expansion beyond its limit.
+  void BeginExpansion(int index, const std::u16string& name);
+  /// The length of the text internal entity `index` expands to, nested references included.
+  uint64_t ExpandedLength(int index);
   /// Marks entity `index` as being read from the input just made current.
   void EnterExpansion(int index);
   /// Forgets the expansions whose inputs are gone; called whenever an input is popped.
@@ -394,8 +401,9 @@ class TXpParser : public TXpComponent {
   };
   std::vector<Expansion> expansions_;
   std::vector<bool> entityExpanding_;  ///< by entity index: on expansions_
-  uint64_t expandedChars_ = 0;         ///< characters of replacement text pushed this parse
-  uint64_t sourceBytes_ = 0;           ///< bytes of the files and fetched sources opened
+  std::vector<uint64_t> expandedLengths_;  ///< by entity index: ExpandedLength, once known
+  uint64_t expandedChars_ = 0;  ///< characters that expansion produces this parse
+  uint64_t sourceBytes_ = 0;  ///< bytes of the files and fetched sources opened
 
   bool standalone_ = false;
   bool hasExternals_ = false;

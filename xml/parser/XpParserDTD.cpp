@@ -52,9 +52,9 @@ void TXpParser::ParseDocTypeDecl() {
 void TXpParser::ParseInternalSubset() {
   for (;;) {
     SkipWhitespace(true);
-    // Replacement text of a reference here may be whitespace only, so whitespace is skipped
-    // again, leaving the exhausted text behind.
-    if (TryPEReference()) SkipWhitespace(true);
+    // Replacement text of a reference here may be whitespace or another reference only, so
+    // whitespace is skipped again, leaving the exhausted text behind.
+    while (TryPEReference()) SkipWhitespace(true);
     if (TryRead(u"]")) return;
     ParseMarkupDecl(true);
   }
@@ -181,7 +181,7 @@ void TXpParser::ParseDeclPEReference(bool internal) {
   std::u16string reported = systemId;
   if (OnDTDExternalStart) OnDTDExternalStart(this, reported);
   markupSeen_ = false;
-  BeginExpansion(index, name, 0);
+  BeginExpansion(index, name);
   const size_t depth = inputStack_.size();
   std::u16string ignored;
   OpenExternalEntity(name, publicId, systemId, ignored);

@@ -37,7 +37,7 @@ void TXpParser::ParseContentSpec(const std::u16string& name, bool internal) {
     contentType = ctAny;
   } else {
     Require(u"(");
-    model = u"(";
+    model.push_back(u'(');
     SkipWhitespace(true);
     while (PeekChar() == u'%') {
       if (internal) RaiseError(XpMsg::ParamEntitiesInInternalSubset);

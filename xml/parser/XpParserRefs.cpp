@@ -110,7 +110,7 @@ void TXpParser::ExpandEntity(const std::u16string& name, bool wantParameter, boo
   const TXpEntityInfo& entity = *entityDecls_[static_cast<size_t>(index)].second;
   switch (entity.Kind) {
     case ekInternal:
-      BeginExpansion(index, name, entity.Value.size());
+      BeginExpansion(index, name);
       if (append) {
         AppendText(entity.Value);
       } else if (!entity.Value.empty()) {
@@ -123,7 +123,7 @@ void TXpParser::ExpandEntity(const std::u16string& name, bool wantParameter, boo
       if (OnNonXMLEntity) OnNonXMLEntity(this, name, entity.PublicId, entity.SystemId, entity.NotationName);
       break;
     case ekExternal: {
-      BeginExpansion(index, name, 0);
+      BeginExpansion(index, name);
       const size_t depth = inputStack_.size();
       std::u16string ignored;
       OpenExternalEntity(name, entity.PublicId, entity.SystemId, ignored);

@@ -22,6 +22,7 @@ class DeclaringParser : public TXpParser {
   using TXpParser::AddElementInfo;
   using TXpParser::AddEntity;
   using TXpParser::ElementInfo;
+  using TXpParser::expansionFloor_;
   using TXpParser::TXpParser;
 
   std::function<void(DeclaringParser&)> Declare;
