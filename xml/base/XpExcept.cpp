@@ -65,6 +65,7 @@ const std::array kMessages = {
     u"Invalid ftp location",
     u"Invalid ftp directory",
     u"Expected: ",
+    u"Entity expansion produces too much text, stopped at entity: ",
 };
 static_assert(kMessages.size() == static_cast<size_t>(XpMsg::Count_), "one text per XpMsg");
 

@@ -72,6 +72,7 @@ enum class XpMsg {
   InvalidFtpLocation,
   InvalidFtpDirectory,
   ExpectedChar,
+  EntityExpansionLimit,
   Count_
 };
 

@@ -175,11 +175,18 @@ class TXpParser : public TXpComponent {
   /// Starts a document: resets the text buffer and declares the predefined entities.
   virtual void PrepareDocument();
 
+  /// Entity expansion is refused once the characters it produces in one parse exceed both
+  /// the floor and the ratio times the bytes of the sources read.
+  uint64_t expansionFloor_ = 10 * 1024 * 1024;
+  uint64_t expansionRatio_ = 100;
+
   /// Records an entity unless FindEntity(name, isParameter) finds one: the first wins.
   void AddEntity(const std::u16string& name, std::unique_ptr<TXpEntityInfo> entity);
   /// Finds or creates the record of element `name`; a non-zero type and a non-empty model
   /// replace the stored ones.
   TXpElementInfo& AddElementInfo(const std::u16string& name, int contentType, const std::u16string& model);
+  /// The record of element `name` (A-Z case ignored), or null.
+  const TXpElementInfo* ElementInfo(const std::u16string& name) const;
   /// Records an attribute definition of `elementName`: a definition of exactly the same name
   /// is replaced, one that differs only in A-Z case is ignored.
   void AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,
@@ -273,10 +280,53 @@ class TXpParser : public TXpComponent {
   /// Gives the parent's state back when an element ends.
   void LeaveElement(OpenElement& parent);
 
-  // The document type declaration (XpParserDTD.cpp).
+  // The document type declaration, its subsets and conditional sections (XpParserDTD.cpp).
   void ParseDocTypeDecl();
+  void ParseInternalSubset();
+  void ParseExternalSubset(std::u16string systemId);
+  /// Opens `location`, relative to the current input, as the new current input; the current
+  /// one waits on the stack. Answers false when the location is of no known kind.
+  bool PushSource(const std::u16string& location);
+  /// Parses markup declarations until the input that is current at entry is exhausted.
+  void ParseDeclarationsToEndOfInput(bool internal);
+  void ParseExternalId(bool systemOptional, std::u16string& publicId, std::u16string& systemId);
+  void ParseMarkupDecl(bool internal);
+  /// A parameter-entity reference standing where a declaration may.
+  void ParseDeclPEReference(bool internal);
+  void ParseConditionalSection();
+  void ParseIgnoredSection();
+  void ParseEntityDecl();
+  void ParseNotationDecl();
+  /// Records a notation unless one of that name (A-Z case ignored) exists; fires OnDTDNotation.
+  void AddNotation(const std::u16string& name, const std::u16string& publicId, const std::u16string& systemId);
+  /// Expands a parameter-entity reference if "%" is current; answers whether it was.
+  bool TryPEReference();
+  void SkipWhitespaceAndPEReferences();
+
+  // Element declarations and their content models (XpParserDTDElement.cpp).
+  void ParseElementDecl(bool internal);
+  void ParseContentSpec(const std::u16string& name, bool internal);
+  /// The rest of a mixed model after "(#PCDATA"; answers its occurrence.
+  int ParseMixedContent(std::u16string& model);
+  /// The rest of a children model after its first "(", nested groups included.
+  void ParseChildrenContent(std::u16string& model);
+  void ParseNameParticle(std::u16string& model);
+  /// Reads ")" and what follows a group, and reports the group's end.
+  void CloseGroup(std::u16string& model);
+  /// Reads an occurrence mark "?", "*" or "+" if one is current, appending it to `model`.
+  int ReadOccurrence(std::u16string& model);
+
+  // Attribute-list declarations (XpParserDTDAttlist.cpp).
+  void ParseAttlistDecl();
+  void ParseAttDef(const std::u16string& elementName);
+  int ParseAttType(const std::u16string& elementName, std::u16string& enumText);
+  /// The values of an enumeration after its "(", into enumValues_; answers "(a|b)".
+  std::u16string ParseEnumeration();
+  int ParseDefaultDecl(std::u16string& literal);
 
   // References, entities and declared attribute values (XpParserRefs.cpp).
+  /// Reads the ";" that ends a reference without leaving the input it stands in.
+  void RequireReferenceEnd();
   /// Reads a character reference after "&#", appends its character to the text buffer and
   /// answers it (two units above U+FFFF).
   std::u16string ParseCharRef();
@@ -286,6 +336,18 @@ class TXpParser : public TXpComponent {
   void ParsePEReference(bool wantParameter, bool append, std::u16string& value);
   /// Expands a reference to an internal entity, an unparsed or an external one.
   void ExpandEntity(const std::u16string& name, bool wantParameter, bool append);
+  // Guards on entity expansion (XpParserExpansion.cpp).
+  /// Refuses a reference to entity `index` while its replacement text is still being read,
+  /// and one whose text would take expansion beyond its limit.
+  void BeginExpansion(int index, const std::u16string& name);
+  /// The length of the text internal entity `index` expands to, nested references included.
+  uint64_t ExpandedLength(int index);
+  /// Marks entity `index` as being read from the input just made current.
+  void EnterExpansion(int index);
+  /// Forgets the expansions whose inputs are gone; called whenever an input is popped.
+  void LeaveExpansions();
+  void ResetExpansions();
+
   int DeclaredContentType(const std::u16string& elementName) const;
   int DeclaredAttributeType(const std::u16string& elementName, const std::u16string& attrName) const;
   void GetDefaultValue(const std::u16string& elementName, const std::u16string& attrName, std::u16string& value);
@@ -325,6 +387,23 @@ class TXpParser : public TXpComponent {
   std::vector<std::pair<std::u16string, std::unique_ptr<TXpEntityInfo>>> entityDecls_;
   std::unordered_map<std::u16string, int> firstEntity_;         ///< name -> first entity of any kind
   std::unordered_map<std::u16string, int> firstGeneralEntity_;  ///< name -> first general entity
+
+  /// The values of the enumeration being declared, as OnDTDAttDefinition passes them.
+  rt::TStringList enumValues_;
+  /// INCLUDE sections opened and not yet closed.
+  int openIncludeSections_ = 0;
+
+  /// An entity whose replacement text is being read, and the input-stack size while its
+  /// input is current.
+  struct Expansion {
+    int entity;
+    size_t depth;
+  };
+  std::vector<Expansion> expansions_;
+  std::vector<bool> entityExpanding_;  ///< by entity index: on expansions_
+  std::vector<uint64_t> expandedLengths_;  ///< by entity index: ExpandedLength, once known
+  uint64_t expandedChars_ = 0;  ///< characters that expansion produces this parse
+  uint64_t sourceBytes_ = 0;  ///< bytes of the files and fetched sources opened
 
   bool standalone_ = false;
   bool hasExternals_ = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/Object.h"
+#include "xml/base/XpDTDCodes.h"
 
 namespace xp {
 
@@ -23,38 +24,6 @@ int CompareNames(std::u16string_view a, std::u16string_view b);
 struct NameLess {
   using is_transparent = void;
   bool operator()(std::u16string_view a, std::u16string_view b) const { return CompareNames(a, b) < 0; }
-};
-
-/// Content-type codes of element declarations (and of the content being parsed).
-enum : int {
-  ctNone = 0,     ///< outside any element, or only attribute lists named the element
-  ctAny = 1,      ///< ANY
-  ctEmpty = 2,    ///< EMPTY
-  ctMixed = 3,    ///< (#PCDATA ...)
-  ctElements = 4, ///< element content, children only
-};
-
-/// Attribute-type codes of attribute definitions.
-enum : int {
-  atUndeclared = 0,
-  atCDATA = 1,
-  atID = 2,
-  atIDREF = 3,
-  atIDREFS = 4,
-  atENTITY = 5,
-  atENTITIES = 6,
-  atNMTOKEN = 7,
-  atNMTOKENS = 8,
-  atEnumeration = 9,
-  atNOTATION = 10,
-};
-
-/// Default kinds of attribute definitions.
-enum : int {
-  dvLiteral = 1,   ///< a literal default
-  dvImplied = 2,   ///< #IMPLIED
-  dvRequired = 3,  ///< #REQUIRED
-  dvFixed = 4,     ///< #FIXED with a literal
 };
 
 /// Entity kinds; 0 means undeclared.

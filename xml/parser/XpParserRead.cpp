@@ -74,6 +74,7 @@ void TXpParser::PushInput() { inputStack_.push_back(std::move(input_)); }
 void TXpParser::PopInput() {
   input_ = std::move(inputStack_.back());
   inputStack_.pop_back();
+  LeaveExpansions();
 }
 
 void TXpParser::PushString(const std::u16string& text) {

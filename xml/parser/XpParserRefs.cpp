@@ -70,9 +70,18 @@ std::u16string TXpParser::ParseCharRef() {
   return character;
 }
 
+void TXpParser::RequireReferenceEnd() {
+  // Consumed in place: leaving an input that ends with the reference would make the outer
+  // input current, and an external entity would then be resolved against the wrong place.
+  if (PeekChar() == u';')
+    SkipChar();
+  else
+    Require(u";");
+}
+
 void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
   name = ReadName(true);
-  Require(u";");
+  RequireReferenceEnd();
   const int index = FindEntity(name, false);
   if (index < 0) RaiseError(XpMsg::UndeclaredEntity, rt::QuotedStr(name));
   // A predefined entity's replacement text is one character reference, which would be read
@@ -86,32 +95,39 @@ void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
 }
 
 void TXpParser::ParsePEReference(bool wantParameter, bool append, std::u16string& value) {
-  value.clear();
   // The name is read without expanding a further "%": "%%..." cannot nest references.
   const std::u16string name = ReadNameChars(true);
-  Require(u";");
+  RequireReferenceEnd();
   if (GetEntityKind(name, wantParameter) == ekUndeclared) {
     RaiseError(XpMessage(XpMsg::UndeclaredEntity) + name, -3);
   }
+  GetEntityValue(name, wantParameter, value);
   ExpandEntity(name, wantParameter, append);
 }
 
 void TXpParser::ExpandEntity(const std::u16string& name, bool wantParameter, bool append) {
-  const TXpEntityInfo& entity = *entityDecls_[static_cast<size_t>(FindEntity(name, wantParameter))].second;
+  const int index = FindEntity(name, wantParameter);
+  const TXpEntityInfo& entity = *entityDecls_[static_cast<size_t>(index)].second;
   switch (entity.Kind) {
     case ekInternal:
-      if (append)
+      BeginExpansion(index, name);
+      if (append) {
         AppendText(entity.Value);
-      else
+      } else if (!entity.Value.empty()) {
         PushString(entity.Value);
+        EnterExpansion(index);
+      }
       break;
     case ekUnparsed:
       hasExternals_ = true;
       if (OnNonXMLEntity) OnNonXMLEntity(this, name, entity.PublicId, entity.SystemId, entity.NotationName);
       break;
     case ekExternal: {
+      BeginExpansion(index, name);
+      const size_t depth = inputStack_.size();
       std::u16string ignored;
       OpenExternalEntity(name, entity.PublicId, entity.SystemId, ignored);
+      if (inputStack_.size() > depth) EnterExpansion(index);
       break;
     }
     default:
@@ -126,18 +142,7 @@ void TXpParser::OpenExternalEntity(const std::u16string& name, const std::u16str
   hasExternals_ = true;
   std::u16string location = systemId;
   if (OnResolveEntity) OnResolveEntity(this, name, publicId, systemId, location);
-  if (location.empty()) return;
-  // The context stays valid while its input waits on the stack.
-  const TXpBaseDirContext* base = input_->DirContext();
-  PushInput();
-  bool opened = false;
-  try {
-    opened = OpenSource(base, platform::WideToSystem(location));
-  } catch (...) {
-    PopInput();
-    throw;
-  }
-  if (!opened) PopInput();
+  if (!location.empty()) PushSource(location);
 }
 
 // ---- The entity table ----------------------------------------------------------------------
@@ -175,6 +180,7 @@ void TXpParser::GetEntityValue(const std::u16string& name, bool wantParameter, s
 
 void TXpParser::PrepareDocument() {
   ResetText();
+  ResetExpansions();
   for (const PredefinedEntity& predefined : kPredefinedEntities) {
     auto entity = std::make_unique<TXpEntityInfo>();
     entity->Kind = ekInternal;

@@ -21,6 +21,8 @@ class DeclaringParser : public TXpParser {
   using TXpParser::AddAttributeInfo;
   using TXpParser::AddElementInfo;
   using TXpParser::AddEntity;
+  using TXpParser::ElementInfo;
+  using TXpParser::expansionFloor_;
   using TXpParser::TXpParser;
 
   std::function<void(DeclaringParser&)> Declare;

@@ -1,0 +1,181 @@
+// The document type declaration: its events, the records it leaves for the rest of the parse,
+// the external subset, conditional sections and the errors of declarations.
+
+#include <string>
+
+#include "tests/xml/parser/ParserFixture.h"
+
+namespace xp {
+namespace {
+
+class ParserDTDTest : public ParserTest {
+ protected:
+  /// The events from DTDStart to DTDEnd (both left out) of a document whose internal subset
+  /// is `subset`; or "error: " and the error.
+  std::string SubsetEvents(const std::string& subset) {
+    return DeclarationEvents("<!DOCTYPE a [" + subset + "]><a/>");
+  }
+
+  /// The same for any document.
+  std::string DeclarationEvents(const std::string& xml) {
+    const std::string events = Events(xml);
+    const size_t start = events.find("DTDStart");
+    const size_t end = events.find("DTDEnd\n");
+    if (start == std::string::npos || end == std::string::npos) return events;
+    const size_t first = events.find('\n', start) + 1;
+    return events.substr(first, end - first);
+  }
+
+  /// The content model recorded for `element` when the declaration ends.
+  std::u16string RecordedModel(const std::string& subset, const std::u16string& element) {
+    std::u16string model = u"(no record)";
+    const TNotifyEvent logged = parser_.OnDTDEnd;
+    parser_.OnDTDEnd = [&](rt::TObject* sender) {
+      if (const TXpElementInfo* info = parser_.ElementInfo(element)) model = info->ContentModel;
+      logged(sender);
+    };
+    Events("<!DOCTYPE a [" + subset + "]><a/>");
+    parser_.OnDTDEnd = logged;
+    return model;
+  }
+};
+
+TEST_F(ParserDTDTest, ElementDeclarationsReportEachParticleAndRecordTheModel) {
+  const struct {
+    const char* declaration;
+    const char* events;
+    const char16_t* element;  // looked up in another letter case
+    const char16_t* model;
+  } cases[] = {
+      {"<!ELEMENT p (#PCDATA|em)*>",
+       "DTDElementStart \"p\" 3\nDTDElementGroupStart\nDTDElementContent \"#PCDATA\" 0 0\n"
+       "DTDElementContent \"em\" 0 0\nDTDElementGroupEnd 2 1\nDTDElementEnd \"p\"\n",
+       u"P", u"(#PCDATA|em)*"},
+      {"<!ELEMENT p ( #PCDATA | a |b) >",
+       "DTDElementStart \"p\" 3\nDTDElementGroupStart\nDTDElementContent \"#PCDATA\" 0 0\n"
+       "DTDElementContent \"a\" 0 0\nDTDElementContent \"b\" 0 0\nDTDElementGroupEnd 0 1\nDTDElementEnd \"p\"\n",
+       u"P", u"(#PCDATA|a|b)"},
+      {"<!ELEMENT a (b, (c | d)+, e?)>",
+       "DTDElementStart \"a\" 4\nDTDElementGroupStart\nDTDElementContent \"b\" 0 1\nDTDElementGroupStart\n"
+       "DTDElementContent \"c\" 0 0\nDTDElementContent \"d\" 0 1\nDTDElementGroupEnd 3 1\n"
+       "DTDElementContent \"e\" 1 1\nDTDElementGroupEnd 0 1\nDTDElementEnd \"a\"\n",
+       u"A", u"(b,(c|d)+,e?)"},
+      {"<!ELEMENT a ((b|c)*|(d))?>",
+       "DTDElementStart \"a\" 4\nDTDElementGroupStart\nDTDElementGroupStart\nDTDElementContent \"b\" 0 0\n"
+       "DTDElementContent \"c\" 0 1\nDTDElementGroupEnd 2 0\nDTDElementGroupStart\nDTDElementContent \"d\" 0 1\n"
+       "DTDElementGroupEnd 0 1\nDTDElementGroupEnd 1 1\nDTDElementEnd \"a\"\n",
+       u"A", u"((b|c)*|(d))?"},
+      // Neither a trailing separator nor an empty group is refused.
+      {"<!ELEMENT a (b,)>",
+       "DTDElementStart \"a\" 4\nDTDElementGroupStart\nDTDElementContent \"b\" 0 1\nDTDElementGroupEnd 0 1\n"
+       "DTDElementEnd \"a\"\n",
+       u"A", u"(b,)"},
+      {"<!ELEMENT a ()>",
+       "DTDElementStart \"a\" 4\nDTDElementGroupStart\nDTDElementContent \"\" 0 1\nDTDElementGroupEnd 0 1\n"
+       "DTDElementEnd \"a\"\n",
+       u"A", u"()"},
+      {"<!ELEMENT a EMPTY>", "DTDElementStart \"a\" 2\nDTDElementEnd \"a\"\n", u"A", u""},
+      {"<!ELEMENT a ANY >", "DTDElementStart \"a\" 1\nDTDElementEnd \"a\"\n", u"A", u""},
+      {"<!ENTITY % m \"(x|y)\"><!ELEMENT a %m;>",
+       "DTDEntityInternal true \"m\" \"(x|y)\"\nDTDElementStart \"a\" 4\nDTDElementGroupStart\n"
+       "DTDElementContent \"x\" 0 0\nDTDElementContent \"y\" 0 1\nDTDElementGroupEnd 0 1\nDTDElementEnd \"a\"\n",
+       u"A", u"(x|y)"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.declaration);
+    EXPECT_EQ(SubsetEvents(row.declaration), row.events);
+    EXPECT_EQ(RecordedModel(row.declaration, row.element), row.model);
+  }
+}
+
+TEST_F(ParserDTDTest, LaterDeclarationsOfElementsAndAttributesWin) {
+  EXPECT_EQ(RecordedModel("<!ELEMENT a (b)><!ATTLIST a x CDATA #IMPLIED><!ELEMENT A (c)*>", u"a"), u"(c)*");
+  // The later definition of an attribute replaces the earlier one; a spelling that differs
+  // only in letter case is ignored.
+  EXPECT_EQ(Events("<!DOCTYPE a [<!ATTLIST a x CDATA '1'><!ATTLIST a x CDATA '2' X CDATA '3'>]><a/>"),
+            "DTDStart \"a\" \"\" \"\"\nDTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 1 [] 1 \"1\"\n"
+            "DTDAttlistEnd\nDTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 1 [] 1 \"2\"\n"
+            "DTDAttDefinition \"X\" 1 [] 1 \"3\"\nDTDAttlistEnd\nDTDEnd\nDocTypeDecl \"a\" \"\" \"\"\n"
+            "Attribute \"x\" \"2\" false\nPreserveSpace \"a\" false\nStartElement \"a\"\nEndElement \"a\"\n");
+}
+
+TEST_F(ParserDTDTest, AttributeDefinitionsReportTypesEnumerationsAndDefaults) {
+  EXPECT_EQ(SubsetEvents("<!NOTATION gif SYSTEM 'viewer'>"
+                         "<!ATTLIST b id ID #REQUIRED ref IDREF #IMPLIED refs IDREFS #IMPLIED\n"
+                         "  e ENTITY #IMPLIED es ENTITIES #IMPLIED t NMTOKEN 'x' ts nmtokens #IMPLIED\n"
+                         "  c cdata #FIXED 'a&#38;&amp;b' en ( one | two.2 |3 ) 'one' n NOTATION (gif) #IMPLIED>"),
+            "DTDNotation \"gif\" \"\" \"viewer\"\nDTDAttlistStart \"b\"\n"
+            "DTDAttDefinition \"id\" 2 [] 3 \"\"\nDTDAttDefinition \"ref\" 3 [] 2 \"\"\n"
+            "DTDAttDefinition \"refs\" 4 [] 2 \"\"\nDTDAttDefinition \"e\" 5 [] 2 \"\"\n"
+            "DTDAttDefinition \"es\" 6 [] 2 \"\"\nDTDAttDefinition \"t\" 7 [] 1 \"x\"\n"
+            "DTDAttDefinition \"ts\" 8 [] 2 \"\"\nDTDAttDefinition \"c\" 1 [] 4 \"a&&amp;b\"\n"
+            "DTDAttDefinition \"en\" 9 [\"one\",\"two.2\",\"3\"] 1 \"one\"\n"
+            "DTDAttDefinition \"n\" 10 [\"gif\"] 2 \"\"\nDTDAttlistEnd\n");
+}
+
+TEST_F(ParserDTDTest, FirstEntityAndNotationDeclarationsWin) {
+  EXPECT_EQ(Events("<!DOCTYPE a [<!ENTITY e 'first'><!ENTITY e 'second'><!ENTITY lt 'less'>"
+                   "<!NOTATION n SYSTEM 'one'><!NOTATION N PUBLIC 'two'>]><a>&e;&lt;</a>"),
+            "DTDStart \"a\" \"\" \"\"\nDTDEntityInternal false \"e\" \"first\"\n"
+            "DTDEntityInternal false \"e\" \"second\"\nDTDEntityInternal false \"lt\" \"less\"\n"
+            "DTDNotation \"n\" \"\" \"one\"\nDTDEnd\nDocTypeDecl \"a\" \"\" \"\"\n"
+            "PreserveSpace \"a\" false\nStartElement \"a\"\nCharData \"first<\"\nEndElement \"a\"\n");
+  // A parameter entity does not replace a general one of the same name, so the reference
+  // finds the general entity's text, which is no declaration.
+  EXPECT_EQ(ErrorOf("<!DOCTYPE a [<!ENTITY x '1'><!ENTITY % x '<!ELEMENT b ANY>'>%x;]><a/>"),
+            "1:2 Expected markup declaration, but found: 1");
+}
+
+TEST_F(ParserDTDTest, EntityDeclarationsReportTheirKinds) {
+  EXPECT_EQ(SubsetEvents("<!NOTATION gif PUBLIC '-//A//gif  viewer//EN'>"
+                         "<!ENTITY % pe 'x'><!ENTITY ref '&#60;&other;'>"
+                         "<!ENTITY ext PUBLIC ' -//A//EN ' 'ext.xml'>"
+                         "<!ENTITY pic SYSTEM 'pic.gif'\n    NDATA gif>"
+                         "<!ENTITY % extpe SYSTEM 'defs.ent' >"),
+            "DTDNotation \"gif\" \"-//A//gif viewer//EN\" \"\"\nDTDEntityInternal true \"pe\" \"x\"\n"
+            "DTDEntityInternal false \"ref\" \"<&other;\"\n"
+            "DTDEntityExternal false \"ext\" \"-//A//EN\" \"ext.xml\" \"\"\n"
+            "DTDEntityExternal false \"pic\" \"\" \"pic.gif\" \"gif\"\n"
+            "DTDEntityExternal true \"extpe\" \"\" \"defs.ent\" \"\"\n");
+}
+
+TEST_F(ParserDTDTest, CommentsAndProcessingInstructionsStandBetweenDeclarations) {
+  EXPECT_EQ(SubsetEvents(" <!-- c --> <?app data?> "),
+            "Comment \" c \"\nProcessingInstruction \"app\" \"data\"\n");
+  EXPECT_EQ(ErrorOf("<!DOCTYPE a [<?xml version='1.0'?>]><a/>"),
+            "1:19 The XML declaration must appear before the first element");
+}
+
+TEST_F(ParserDTDTest, RefusesMalformedDeclarationsWithOneErrorAtItsPlace) {
+  const struct {
+    const char* subset;
+    const char* error;  // line:column message
+  } cases[] = {
+      {"<![INCLUDE[]]>", "1:17 Conditional sections not allowed in internal subset of document type declaration"},
+      {"<!FOO>", "1:14 Expected markup declaration, but found: "},
+      {"junk ", "1:18 Expected markup declaration, but found: junk"},
+      {"<!ENTITY % p '(a'><!ELEMENT a %p;>", "1:1 Parameter-entity text must be properly nested: (a"},
+      {"<!ENTITY % p 'b'><!ELEMENT a (%p;)>", "1:44 Parameter entities not allowed in DTD internal subset"},
+      {"<!ELEMENT a (b c)>", "1:29 Bad separator in content model: c"},
+      {"<!ELEMENT a (b)", "1:29 Expected String: '>'"},
+      {"<!ELEMENT a>", "1:25 Whitespace expected at Line: 1 Position: 25"},
+      {"<!ATTLIST a>", "1:25 Whitespace expected at Line: 1 Position: 25"},
+      {"<!ATTLIST a x FOO #IMPLIED>", "1:31 Illegal attribute type: (FOO) in element a"},
+      {"<!ATTLIST a x CDATA #DEFAULT>", "1:42 Illegal keyword for attribute default value: DEFAULT"},
+      {"<!ATTLIST a x (b|c #IMPLIED>", "1:33 Expected String: '|'"},
+      {"<!ENTITY e '100%'>", "1:31 Invalid character in entity value: '%'"},
+      {"<!ENTITY e >", "1:25 System identifier missing 'e'"},
+      {"<!ENTITY % e SYSTEM 'x' NDATA n>", "1:43 NDATA not allowed in parameter entity declaration"},
+      {"<!ENTITY e PUBLIC 'p'>", "1:35 Whitespace expected at Line: 1 Position: 35"},
+      {"<!NOTATION n >", "1:27 External modifier missing: n"},
+      {"<!NOTATION n PUBLIC 'a{b'>", "1:39 Invalid PublicID character: '{'"},
+      {"%undeclared;", "1:23 Reference to undeclared entity: undeclared"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.subset);
+    EXPECT_EQ(ErrorOf("<!DOCTYPE a [" + std::string(row.subset) + "]><a/>"), row.error);
+  }
+}
+
+}  // namespace
+}  // namespace xp

@@ -1,0 +1,124 @@
+// The external subset, external parameter entities and conditional sections.
+
+#include <string>
+
+#include "platform/CodePage.h"
+#include "tests/xml/parser/ParserFixture.h"
+
+namespace xp {
+namespace {
+
+class ParserExternalDTDTest : public ParserTest {
+ protected:
+  /// The error of a document whose external subset is `subset`.
+  std::string SubsetError(const std::string& subset) {
+    WriteFile(Path("ext.dtd"), subset);
+    return ErrorOf("<!DOCTYPE a SYSTEM 'ext.dtd'><a/>");
+  }
+};
+
+TEST_F(ParserExternalDTDTest, ExternalSubsetFollowsTheInternalOneAndResolvesAgainstItsOwnPlace) {
+  ASSERT_TRUE(platform::CreateDirectories(Path("sub")));
+  WriteFile(Path("sub\\defs.dtd"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<!ENTITY e 'external'><!ATTLIST a x CDATA 'ext'>\n"
+            "<!ENTITY % more SYSTEM 'more.ent'>\n%more;\n");
+  WriteFile(Path("sub\\more.ent"), "<?xml version='1.0'?><!ELEMENT a (#PCDATA)>");
+  EXPECT_EQ(Events("<!DOCTYPE a SYSTEM \"sub/defs.dtd\" [<!ENTITY e 'internal'><!ATTLIST a x CDATA 'int'>]"
+                   "<!-- after --> >\n<a>&e;</a>"),
+            "DTDStart \"a\" \"\" \"sub/defs.dtd\"\n"
+            "DTDEntityInternal false \"e\" \"internal\"\n"
+            "DTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 1 [] 1 \"int\"\nDTDAttlistEnd\n"
+            "DTDExternalStart \"sub/defs.dtd\"\nDTDExternalOpened\n"
+            "ProcessingInstruction \"xml\" \"version=\\\"1.0\\\" encoding=\\\"UTF-8\\\"\"\n"
+            "DTDEntityInternal false \"e\" \"external\"\n"
+            "DTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 1 [] 1 \"ext\"\nDTDAttlistEnd\n"
+            "DTDEntityExternal true \"more\" \"\" \"more.ent\" \"\"\n"
+            "DTDExternalStart \"more.ent\"\n"
+            "ResolveEntity \"more\" \"\" \"more.ent\" \"more.ent\"\n"
+            "ProcessingInstruction \"xml\" \"version=\\\"1.0\\\"\"\n"
+            "DTDElementStart \"a\" 3\nDTDElementGroupStart\nDTDElementContent \"#PCDATA\" 0 0\n"
+            "DTDElementGroupEnd 0 1\nDTDElementEnd \"a\"\n"
+            "DTDExternalEnd\n"
+            "DTDExternalEnd\n"
+            "Comment \" after \"\n"
+            "DTDEnd\nDocTypeDecl \"a\" \"\" \"sub/defs.dtd\"\n"
+            "Attribute \"x\" \"ext\" false\n"
+            "PreserveSpace \"a\" false\nStartElement \"a\"\nCharData \"internal\"\nEndElement \"a\"\n");
+}
+
+TEST_F(ParserExternalDTDTest, ExternalStartHandlerMayRedirectTheSubset) {
+  WriteFile(Path("real.dtd"), "<!ELEMENT a EMPTY>");
+  parser_.OnDTDExternalStart = [this](rt::TObject*, std::u16string& file) {
+    file = platform::SystemToWide(Path("real.dtd"));
+  };
+  EXPECT_EQ(Events("<!DOCTYPE a PUBLIC '-//X//DTD a//EN' 'http-less.dtd'><a/>"),
+            "DTDStart \"a\" \"-//X//DTD a//EN\" \"http-less.dtd\"\nDTDExternalOpened\nDTDElementStart \"a\" 2\nDTDElementEnd \"a\"\n"
+            "DTDExternalEnd\nDTDEnd\nDocTypeDecl \"a\" \"-//X//DTD a//EN\" \"http-less.dtd\"\n"
+            "PreserveSpace \"a\" false\nStartElement \"a\"\nEndElement \"a\"\n");
+}
+
+TEST_F(ParserExternalDTDTest, MissingSubsetIsListedThenRaised) {
+  EXPECT_FALSE(ParseBytes("<!DOCTYPE a SYSTEM 'missing.dtd'><a/>"));
+  ASSERT_EQ(parser_.ErrorLines().Count(), 2);
+  EXPECT_EQ(parser_.ErrorLines()[0], "File missing.dtd could not be found");
+  EXPECT_EQ(parser_.ErrorLines()[1],
+            "File: missing.dtd. Line: 0 Col: 0 Error: File '" + Path("missing.dtd") + "' could not be found");
+}
+
+TEST_F(ParserExternalDTDTest, ErrorsInTheSubsetNameIt) {
+  WriteFile(Path("ext.dtd"), "<!ELEMENT a ANY>\n<!ELEMENT b (c d)>");
+  EXPECT_FALSE(ParseBytes("<!DOCTYPE a SYSTEM 'ext.dtd'><a/>"));
+  ASSERT_EQ(parser_.ErrorLines().Count(), 1);
+  EXPECT_EQ(parser_.ErrorLines()[0],
+            "File: " + Path("ext.dtd") + ". Line: 2 Col: 16 Error: Bad separator in content model: d");
+}
+
+TEST_F(ParserExternalDTDTest, ConditionalSectionsIncludeOrReportTheIgnoredText) {
+  WriteFile(Path("ext.dtd"),
+            "<![ %draft; [ <!ELEMENT a ANY> <![IGNORE[ <![ x ]]> <!ELEMENT b ANY> ]]> ]]>\n"
+            "<![IGNORE[\n  <!ELEMENT c ANY>\n]]>");
+  EXPECT_EQ(Events("<!DOCTYPE a SYSTEM 'ext.dtd' [<!ENTITY % draft 'INCLUDE'>]><a/>"),
+            "DTDStart \"a\" \"\" \"ext.dtd\"\nDTDEntityInternal true \"draft\" \"INCLUDE\"\n"
+            "DTDExternalStart \"ext.dtd\"\nDTDExternalOpened\n"
+            "DTDConditionalStart 0\nDTDElementStart \"a\" 1\nDTDElementEnd \"a\"\n"
+            "DTDConditionalStart 1\nCharData \"<![ x ]]> <!ELEMENT b ANY> ]]>\"\nDTDConditionalEnd\n"
+            "DTDConditionalEnd\n"
+            "DTDConditionalStart 1\nCharData \"<!ELEMENT c ANY>\\n]]>\"\nDTDConditionalEnd\n"
+            "DTDExternalEnd\nDTDEnd\nDocTypeDecl \"a\" \"\" \"ext.dtd\"\n"
+            "PreserveSpace \"a\" false\nStartElement \"a\"\nEndElement \"a\"\n");
+}
+
+TEST_F(ParserExternalDTDTest, RefusesMalformedSubsetsWithOneErrorAtItsPlace) {
+  const struct {
+    const char* subset;
+    const char* error;  // line:column message
+  } cases[] = {
+      {"<![ MAYBE [ ]]>", "1:5 Conditional section must begin with INCLUDE or IGNORE"},
+      {"<!ELEMENT a ANY>\n<![IGNORE[ <![ ]]>\n", "2:12 Encountered malformed IGNORE section."},
+      {"<![INCLUDE[ <!ELEMENT a ANY>", "1:29 Expected markup declaration, but found: "},
+      {"<!ENTITY % x '<!ELEMENT a ANY>'>\n%x; ", "2:4 Reference to undeclared entity: x"},
+      {"<!ELEMENT a ANY>\n<?xml version='1.0'?>", "2:6 The XML declaration must appear before the first element"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.subset);
+    EXPECT_EQ(SubsetError(row.subset), row.error);
+  }
+}
+
+TEST_F(ParserExternalDTDTest, DeepNestingCostsNoStack) {
+  constexpr int kDepth = 100000;
+  std::string sections;
+  for (int i = 0; i < kDepth; ++i) sections += "<![INCLUDE[";
+  sections += "<!ELEMENT a (";
+  for (int i = 0; i < kDepth; ++i) sections += "(";
+  sections += "b";
+  for (int i = 0; i < kDepth; ++i) sections += ")";
+  sections += ")>";
+  for (int i = 0; i < kDepth; ++i) sections += "]]>";
+  WriteFile(Path("ext.dtd"), sections);
+  EXPECT_TRUE(ParseBytes("<!DOCTYPE a SYSTEM 'ext.dtd'><a><b/></a>")) << ErrorPosition();
+}
+
+}  // namespace
+}  // namespace xp

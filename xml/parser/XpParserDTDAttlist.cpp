@@ -1,0 +1,129 @@
+// TXpParser: attribute-list declarations — attribute types, enumerations and defaults.
+
+#include <array>
+
+#include "platform/CodePage.h"
+#include "xml/parser/XpParser.h"
+
+namespace xp {
+namespace {
+
+struct AttributeTypeKeyword {
+  const char16_t* keyword;
+  int code;
+};
+
+/// The attribute types written as a keyword; an enumeration (code 9) has none.
+constexpr std::array<AttributeTypeKeyword, 9> kAttributeTypes = {{
+    {u"CDATA", atCDATA},
+    {u"ID", atID},
+    {u"IDREF", atIDREF},
+    {u"IDREFS", atIDREFS},
+    {u"ENTITY", atENTITY},
+    {u"ENTITIES", atENTITIES},
+    {u"NMTOKEN", atNMTOKEN},
+    {u"NMTOKENS", atNMTOKENS},
+    {u"NOTATION", atNOTATION},
+}};
+
+/// The code of an attribute-type keyword, A-Z case ignored ("cdata" is CDATA); 0 if none.
+int AttributeTypeCode(std::u16string_view keyword) {
+  for (const AttributeTypeKeyword& type : kAttributeTypes) {
+    if (CompareNames(keyword, type.keyword) == 0) return type.code;
+  }
+  return atUndeclared;
+}
+
+}  // namespace
+
+void TXpParser::ParseAttlistDecl() {
+  RequireWhitespace();
+  const std::u16string elementName = ReadName(true);
+  RequireWhitespace();
+  if (OnDTDAttlistStart) OnDTDAttlistStart(this, elementName);
+  while (!IsEndOfInput() && PeekChar() != u'>') {
+    enumValues_.Clear();
+    ParseAttDef(elementName);
+    SkipWhitespace(true);
+    if (TryPEReference()) SkipWhitespace(true);
+  }
+  Require(u">");
+  SkipWhitespace(false);
+  if (OnDTDAttlistEnd) OnDTDAttlistEnd(this);
+}
+
+void TXpParser::ParseAttDef(const std::u16string& elementName) {
+  SkipWhitespace(true);
+  while (TryPEReference()) SkipWhitespace(true);
+  const std::u16string attrName = ReadName(true);
+  RequireWhitespace();
+  auto info = std::make_unique<TXpAttributeInfo>();
+  info->AttrType = ParseAttType(elementName, info->EnumText);
+  RequireWhitespace();
+  info->DefaultKind = ParseDefaultDecl(info->DefaultText);
+  const int attrType = info->AttrType;
+  const int defaultKind = info->DefaultKind;
+  const std::u16string literal = info->DefaultText;
+  AddAttributeInfo(elementName, attrName, std::move(info));
+  if (OnDTDAttDefinition) OnDTDAttDefinition(this, attrName, attrType, &enumValues_, defaultKind, literal);
+}
+
+int TXpParser::ParseAttType(const std::u16string& elementName, std::u16string& enumText) {
+  if (TryPEReference()) SkipWhitespace(true);
+  if (TryRead(u"(")) {
+    enumText = ParseEnumeration();
+    return atEnumeration;
+  }
+  const std::u16string keyword = ReadName(true);
+  if (keyword == u"NOTATION") {
+    RequireWhitespace();
+    Require(u"(");
+    enumText = ParseEnumeration();
+  }
+  const int code = AttributeTypeCode(keyword);
+  if (code == atUndeclared) {
+    RaiseError(XpMsg::IllegalAttributeType, u"(" + keyword + u") in element " + elementName);
+  }
+  return code;
+}
+
+std::u16string TXpParser::ParseEnumeration() {
+  std::u16string text = u"(";
+  const auto readValue = [this, &text] {
+    SkipWhitespace(true);
+    TryPEReference();
+    const std::u16string value = ReadName(false);
+    text += value;
+    enumValues_.Add(platform::WideToSystem(value));
+    SkipWhitespace(true);
+  };
+  readValue();
+  while (!TryRead(u")")) {
+    Require(u"|");
+    text += u'|';
+    readValue();
+    while (TryPEReference()) SkipWhitespace(true);
+  }
+  return text + u')';
+}
+
+int TXpParser::ParseDefaultDecl(std::u16string& literal) {
+  bool referenceSeen = false;
+  // Replacement text here may begin with the default itself, so no whitespace is required
+  // after the reference.
+  if (TryPEReference()) SkipWhitespace(true);
+  if (!TryRead(u"#")) {
+    literal = ReadLiteral(lfReferences, referenceSeen);
+    return dvLiteral;
+  }
+  if (TryRead(u"FIXED")) {
+    RequireWhitespace();
+    literal = ReadLiteral(lfReferences, referenceSeen);
+    return dvFixed;
+  }
+  if (TryRead(u"REQUIRED")) return dvRequired;
+  if (TryRead(u"IMPLIED")) return dvImplied;
+  RaiseError(XpMsg::IllegalDefaultKeyword, ReadName(false));
+}
+
+}  // namespace xp

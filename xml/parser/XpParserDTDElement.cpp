@@ -1,0 +1,161 @@
+// TXpParser: element declarations and their content models.
+//
+// A model is reported particle by particle (OnDTDElementGroupStart, OnDTDElementContent,
+// OnDTDElementGroupEnd) and rebuilt without whitespace, "(a,(b|c)*)?", for the element's
+// record. Nested groups are read by a loop that counts the open ones, not by recursion, so
+// the depth of a hostile model costs nothing but the counter.
+
+#include "xml/parser/XpParser.h"
+
+namespace xp {
+
+void TXpParser::ParseElementDecl(bool internal) {
+  RequireWhitespace();
+  const std::u16string name = ReadName(true);
+  RequireWhitespace();
+  ParseContentSpec(name, internal);
+  SkipWhitespace(true);
+  if (TryPEReference()) SkipWhitespace(true);
+  Require(u">");
+}
+
+void TXpParser::ParseContentSpec(const std::u16string& name, bool internal) {
+  std::u16string replacement;
+  while (PeekChar() == u'%' && TryRead(u"%")) {
+    ParsePEReference(true, false, replacement);
+    const bool opens = replacement.find(u'(') != std::u16string::npos;
+    const bool closes = replacement.find(u')') != std::u16string::npos;
+    if (opens != closes) RaiseError(XpMsg::ParamEntityNesting, replacement);
+    SkipWhitespace(true);
+  }
+
+  int contentType = ctElements;
+  std::u16string model;
+  if (TryRead(u"EMPTY")) {
+    contentType = ctEmpty;
+  } else if (TryRead(u"ANY")) {
+    contentType = ctAny;
+  } else {
+    Require(u"(");
+    model.push_back(u'(');
+    SkipWhitespace(true);
+    while (PeekChar() == u'%') {
+      if (internal) RaiseError(XpMsg::ParamEntitiesInInternalSubset);
+      TryPEReference();
+    }
+    if (TryRead(u"#PCDATA")) contentType = ctMixed;
+  }
+
+  if (OnDTDElementStart) OnDTDElementStart(this, name, contentType);
+  if (contentType == ctMixed) {
+    model += u"#PCDATA";
+    if (OnDTDElementGroupStart) OnDTDElementGroupStart(this);
+    if (OnDTDElementContent) OnDTDElementContent(this, u"#PCDATA", ocOnce, rlChoice);
+    const int occurrence = ParseMixedContent(model);
+    if (OnDTDElementGroupEnd) OnDTDElementGroupEnd(this, occurrence, rlSequence);
+  } else if (contentType == ctElements) {
+    if (OnDTDElementGroupStart) OnDTDElementGroupStart(this);
+    ParseChildrenContent(model);
+  }
+  AddElementInfo(name, contentType, model);
+  if (OnDTDElementEnd) OnDTDElementEnd(this, name);
+}
+
+int TXpParser::ParseMixedContent(std::u16string& model) {
+  SkipWhitespace(true);
+  if (!TryRead(u")")) {
+    SkipWhitespaceAndPEReferences();
+    while (!TryRead(u")")) {
+      Require(u"|");
+      model += u'|';
+      SkipWhitespaceAndPEReferences();
+      const std::u16string child = ReadName(true);
+      if (OnDTDElementContent) OnDTDElementContent(this, child, ocOnce, rlChoice);
+      model += child;
+      SkipWhitespaceAndPEReferences();
+    }
+  }
+  model += u')';
+  // The "*" is optional even after a list of names.
+  if (!TryRead(u"*")) return ocOnce;
+  model += u'*';
+  return ocZeroOrMore;
+}
+
+void TXpParser::ParseChildrenContent(std::u16string& model) {
+  size_t openGroups = 1;
+  while (openGroups > 0) {
+    SkipWhitespace(true);
+    if (TryPEReference()) SkipWhitespace(true);
+    if (TryRead(u"(")) {
+      model += u'(';
+      if (OnDTDElementGroupStart) OnDTDElementGroupStart(this);
+      ++openGroups;
+      continue;
+    }
+    ParseNameParticle(model);
+    SkipWhitespace(true);
+    // A closed group is a particle of the group around it, so more ")" may follow.
+    while (openGroups > 0 && PeekChar() == u')') {
+      CloseGroup(model);
+      --openGroups;
+      SkipWhitespace(true);
+    }
+  }
+}
+
+void TXpParser::ParseNameParticle(std::u16string& model) {
+  // An empty name is accepted: "(a,)" and "()" pass.
+  const std::u16string name = ReadName(true);
+  model += name;
+  const int occurrence = ReadOccurrence(model);
+  SkipWhitespace(true);
+  while (TryPEReference()) SkipWhitespace(true);
+  int relation = rlSequence;
+  const char16_t separator = PeekChar();
+  if (separator == u',' || separator == u'|') {
+    model += separator;
+    SkipChar();
+    if (separator == u'|') relation = rlChoice;
+  } else if (separator != u')') {
+    RaiseError(XpMsg::BadContentSeparator, std::u16string(1, separator));
+  }
+  if (OnDTDElementContent) OnDTDElementContent(this, name, occurrence, relation);
+}
+
+void TXpParser::CloseGroup(std::u16string& model) {
+  model += u')';
+  SkipChar();
+  SkipWhitespace(true);
+  const int occurrence = ReadOccurrence(model);
+  SkipWhitespace(true);
+  int relation = rlSequence;
+  if (TryRead(u",")) {
+    model += u',';
+  } else if (TryRead(u"|")) {
+    model += u'|';
+    relation = rlChoice;
+  }
+  if (OnDTDElementGroupEnd) OnDTDElementGroupEnd(this, occurrence, relation);
+}
+
+const TXpElementInfo* TXpParser::ElementInfo(const std::u16string& name) const {
+  const auto element = elementDecls_.find(name);
+  return element == elementDecls_.end() ? nullptr : element->second.get();
+}
+
+int TXpParser::ReadOccurrence(std::u16string& model) {
+  const char16_t mark = PeekChar();
+  int occurrence = ocOnce;
+  switch (mark) {
+    case u'?': occurrence = ocOptional; break;
+    case u'*': occurrence = ocZeroOrMore; break;
+    case u'+': occurrence = ocOneOrMore; break;
+    default: return ocOnce;
+  }
+  model += mark;
+  SkipChar();
+  return occurrence;
+}
+
+}  // namespace xp

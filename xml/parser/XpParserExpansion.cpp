@@ -1,0 +1,121 @@
+// TXpParser: the guards on entity expansion.
+//
+// Every input opened for an entity is noted with the entity and the input-stack size while
+// it is current; popping the input forgets it. A reference to an entity that is still noted
+// is circular, however many entities lie between.
+//
+// The text that internal entities expand to is counted over the whole parse, so that a few
+// small declarations that multiply into gigabytes ("billion laughs", or one large entity
+// referenced many times) are refused before the text exists. A reference that stands in real
+// input (the document, the external subset, an external entity) is charged with the whole
+// length its expansion will have, nested references included; references met while that
+// text is read are then free. The lengths are worked out once per entity, without recursion.
+
+#include "xml/parser/XpParser.h"
+
+#include <limits>
+
+#include "xml/base/XpChrFlt.h"
+
+namespace xp {
+namespace {
+
+constexpr uint64_t kUnknownLength = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t kLengthInProgress = kUnknownLength - 1;
+/// Lengths stop growing here, far above any limit and far from overflowing.
+constexpr uint64_t kLengthCeiling = uint64_t{1} << 62;
+
+uint64_t AddLengths(uint64_t a, uint64_t b) { return a + b >= kLengthCeiling ? kLengthCeiling : a + b; }
+
+}  // namespace
+
+void TXpParser::BeginExpansion(int index, const std::u16string& name) {
+  const auto entity = static_cast<size_t>(index);
+  if (entity < entityExpanding_.size() && entityExpanding_[entity]) RaiseError(XpMsg::CircularReference, name);
+  const bool insideInternalText = !expansions_.empty() && expansions_.back().depth == inputStack_.size() &&
+                                  entityDecls_[static_cast<size_t>(expansions_.back().entity)].second->Kind == ekInternal;
+  if (insideInternalText || entityDecls_[entity].second->Kind != ekInternal) return;
+  expandedChars_ = AddLengths(expandedChars_, ExpandedLength(index));
+  if (expandedChars_ > expansionFloor_ && expandedChars_ > expansionRatio_ * sourceBytes_) {
+    RaiseError(XpMsg::EntityExpansionLimit, name);
+  }
+}
+
+uint64_t TXpParser::ExpandedLength(int root) {
+  // Declarations made since the lengths were worked out may resolve references they missed.
+  if (expandedLengths_.size() != entityDecls_.size()) expandedLengths_.assign(entityDecls_.size(), kUnknownLength);
+  struct Pending {
+    size_t entity;
+    size_t scanned;   ///< how much of its value is counted
+    uint64_t length;  ///< the length counted so far
+  };
+  std::vector<Pending> pending{{static_cast<size_t>(root), 0, 0}};
+  expandedLengths_[static_cast<size_t>(root)] = kLengthInProgress;
+  while (!pending.empty()) {
+    const size_t entity = pending.back().entity;
+    const TXpEntityInfo& info = *entityDecls_[entity].second;
+    // Replacement text expands the references of its own kind: "&" in content and values,
+    // "%" between declarations.
+    const char16_t mark = info.IsParameter ? u'%' : u'&';
+    const std::u16string& value = info.Value;
+    bool descended = false;
+    while (!descended && pending.back().scanned < value.size()) {
+      Pending& current = pending.back();
+      const size_t start = value.find(mark, current.scanned);
+      const size_t stop = start == std::u16string::npos ? value.size() : start;
+      current.length = AddLengths(current.length, stop - current.scanned);
+      current.scanned = stop;
+      if (start == std::u16string::npos) break;
+      size_t end = start + 1;
+      while (end < value.size() && value[end] != u';' && UnitIsNameChar(end == start + 1, value[end])) ++end;
+      if (end == value.size() || value[end] != u';' || end == start + 1) {
+        // No reference: the mark is plain text (a character reference counts as its text).
+        current.length = AddLengths(current.length, 1);
+        current.scanned = start + 1;
+        continue;
+      }
+      current.scanned = end + 1;
+      const int referenced = FindEntity(value.substr(start + 1, end - start - 1), info.IsParameter);
+      if (referenced < 0 || entityDecls_[static_cast<size_t>(referenced)].second->Kind != ekInternal) continue;
+      const uint64_t known = expandedLengths_[static_cast<size_t>(referenced)];
+      if (known == kLengthInProgress) continue;  // a cycle, refused when it is expanded
+      if (known == kUnknownLength) {
+        expandedLengths_[static_cast<size_t>(referenced)] = kLengthInProgress;
+        pending.push_back({static_cast<size_t>(referenced), 0, 0});
+        descended = true;
+      } else {
+        current.length = AddLengths(current.length, known);
+      }
+    }
+    if (descended) continue;
+    const uint64_t length = pending.back().length;
+    expandedLengths_[entity] = length;
+    pending.pop_back();
+    if (!pending.empty()) pending.back().length = AddLengths(pending.back().length, length);
+  }
+  return expandedLengths_[static_cast<size_t>(root)];
+}
+
+void TXpParser::EnterExpansion(int index) {
+  const auto entity = static_cast<size_t>(index);
+  if (entity >= entityExpanding_.size()) entityExpanding_.resize(entityDecls_.size());
+  entityExpanding_[entity] = true;
+  expansions_.push_back({index, inputStack_.size()});
+}
+
+void TXpParser::LeaveExpansions() {
+  while (!expansions_.empty() && expansions_.back().depth > inputStack_.size()) {
+    entityExpanding_[static_cast<size_t>(expansions_.back().entity)] = false;
+    expansions_.pop_back();
+  }
+}
+
+void TXpParser::ResetExpansions() {
+  expansions_.clear();
+  entityExpanding_.clear();
+  expandedLengths_.clear();
+  expandedChars_ = 0;
+  sourceBytes_ = input_ ? static_cast<uint64_t>(input_->StreamSize()) : 0;
+}
+
+}  // namespace xp
