@@ -18,7 +18,7 @@ scenario.json keys (all optional):
     "exit"      exit status, default 0
     "stdout", "stderr"  the exact output, default empty. Placeholders: {program} is the
                 program's directory as the program sees it (ending in "\\"), {module} the
-                program's file name, {address} any eight hexadecimal digits.
+                program's file name, {address} any eight hexadecimal digits, {any} any text.
     "pe"        {"path": {"version": "1.2.3.4", "label": "text"}}: files to generate as PE
                 images with that version resource, the path relative to the scenario folder
                 (so also "expected/...").
@@ -130,8 +130,9 @@ class Scenario:
             "{program}": re.escape(windows_path_of(program_dir) + "\\"),
             "{module}": re.escape(program_name),
             "{address}": "[0-9A-F]{8}",
+            "{any}": ".*?",
         }
-        parts = re.split(r"(\{program\}|\{module\}|\{address\})", text)
+        parts = re.split("(" + "|".join(re.escape(name) for name in placeholders) + ")", text)
         return "".join(placeholders.get(part, re.escape(part)) for part in parts)
 
     def run(self, target, keep):
