@@ -30,8 +30,9 @@ int RunAndReport(const std::string& scriptName) {
 
 void ShowApplicationError(const std::string& className, const std::string& message) {
   // Portable code cannot tell where an exception was raised, so the offset is left at 0.
-  platform::ShowMessageBox("Application Error", platform::MessageBoxKind::kApplicationError,
-                           ApplicationErrorText(className, FileNamePart(platform::ProgramPath()), 0, message));
+  platform::ShowMessageBox(
+      "Application Error", platform::MessageBoxKind::kApplicationError,
+      ApplicationErrorText(className, FileNamePart(platform::ProgramPath()), 0, message));
 }
 
 }  // namespace
@@ -47,11 +48,12 @@ int RunInstallerProgram(const std::vector<std::string>& arguments) {
   return 1;
 }
 
-std::string ApplicationErrorText(const std::string& ClassName, const std::string& ModuleName, uintptr_t CodeOffset,
-                                 const std::string& Message) {
+std::string ApplicationErrorText(const std::string& ClassName, const std::string& ModuleName,
+                                 uintptr_t CodeOffset, const std::string& Message) {
   const bool needsFullStop = !Message.empty() && Message.back() != '.';
   return rt::Format("Exception %s in module %s at %p.\r\n%s%s\r\n",
-                    {ClassName, ModuleName, rt::FormatArg::Address(CodeOffset), Message, needsFullStop ? "." : ""});
+                    {ClassName, ModuleName, rt::FormatArg::Address(CodeOffset), Message,
+                     needsFullStop ? "." : ""});
 }
 
 }  // namespace inst

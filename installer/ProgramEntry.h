@@ -21,7 +21,7 @@ int RunInstallerProgram(const std::vector<std::string>& arguments);
 /// Text of the box that reports an exception which ended the program: its class, the module
 /// and the offset of the failing code in it, and its message, with "." added to a message
 /// that does not end in one.
-std::string ApplicationErrorText(const std::string& ClassName, const std::string& ModuleName, uintptr_t CodeOffset,
-                                 const std::string& Message);
+std::string ApplicationErrorText(const std::string& ClassName, const std::string& ModuleName,
+                                 uintptr_t CodeOffset, const std::string& Message);
 
 }  // namespace inst

@@ -21,7 +21,8 @@ template <typename Visit>
 void ForEachChildElement(const xp::TXpNode& parent, Visit visit) {
   const xp::TXpNodeList& children = parent.ChildNodes();
   for (int32_t index = 0; index < children.Length(); ++index) {
-    if (const auto* element = dynamic_cast<const xp::TXpElement*>(children.Item(index))) visit(*element);
+    if (const auto* element = dynamic_cast<const xp::TXpElement*>(children.Item(index)))
+      visit(*element);
   }
 }
 

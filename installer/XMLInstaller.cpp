@@ -11,7 +11,8 @@
 namespace inst {
 
 TXMLInstaller::TXMLInstaller() : FObjModel(std::make_unique<xp::TXpObjModel>(nullptr)) {
-  FObjModel->OnInvalidDocument = [this](rt::TObject* oOwner, int32_t wCode, xp::TXpNode* oNode, bool& bStop) {
+  FObjModel->OnInvalidDocument = [this](rt::TObject* oOwner, int32_t wCode, xp::TXpNode* oNode,
+                                        bool& bStop) {
     HandleInvalidDocument(oOwner, wCode, oNode, bStop);
   };
 }
@@ -23,7 +24,8 @@ TXMLInstaller::~TXMLInstaller() {
 
 int TXMLInstaller::RunScript(const std::string& ScriptName) {
   const std::string programDirectory = DirectoryPart(platform::ProgramPath());
-  platform::SetCurrentDirectory(programDirectory);  // a failure leaves relative paths where they were
+  // A failure leaves relative paths where they were.
+  platform::SetCurrentDirectory(programDirectory);
   const std::string scriptPath = AddTrailingDelimiter(programDirectory) + ScriptName;
 
   if (!FObjModel->LoadSource(scriptPath)) {
@@ -33,13 +35,15 @@ int TXMLInstaller::RunScript(const std::string& ScriptName) {
   }
   FValidationText.clear();
   if (!FObjModel->Validate()) {
-    platform::ShowMessageBox("Error", platform::MessageBoxKind::kError, "XML Validation errors: " + FValidationText);
+    platform::ShowMessageBox("Error", platform::MessageBoxKind::kError,
+                             "XML Validation errors: " + FValidationText);
     return kOutcomeNotLoaded;
   }
   return ProcessElements() ? kOutcomeSuccess : kOutcomeErrors;
 }
 
-void TXMLInstaller::HandleInvalidDocument(rt::TObject* /*oOwner*/, int wCode, xp::TXpNode* oNode, bool& /*bStop*/) {
+void TXMLInstaller::HandleInvalidDocument(rt::TObject* /*oOwner*/, int wCode, xp::TXpNode* oNode,
+                                          bool& /*bStop*/) {
   FValidationText += "\r\nError Code " + std::to_string(wCode) + ": ";
   if (oNode != nullptr) FValidationText += platform::WideToSystem(oNode->NodeName());
 }

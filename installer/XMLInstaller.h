@@ -29,15 +29,15 @@ namespace inst {
 class TRegistry;
 
 /// Outcomes of RunScript.
-inline constexpr int kOutcomeSuccess = 0;     ///< carried out without errors
-inline constexpr int kOutcomeErrors = 1;      ///< carried out, errors gathered
-inline constexpr int kOutcomeNotLoaded = 2;   ///< not loaded or not valid; already reported
+inline constexpr int kOutcomeSuccess = 0;    ///< carried out without errors
+inline constexpr int kOutcomeErrors = 1;     ///< carried out, errors gathered
+inline constexpr int kOutcomeNotLoaded = 2;  ///< not loaded or not valid; already reported
 
 /// Outcomes of ReadRegistryPath.
-inline constexpr int kRegistryPathRead = 0;          ///< read; the path may still be empty
-inline constexpr int kRegistryPathUnspecified = 1;   ///< empty key path or value name
-inline constexpr int kRegistryKeyMissing = 2;        ///< the key does not exist
-inline constexpr int kRegistryValueMissing = 3;      ///< the key has no value of that name
+inline constexpr int kRegistryPathRead = 0;         ///< read; the path may still be empty
+inline constexpr int kRegistryPathUnspecified = 1;  ///< empty key path or value name
+inline constexpr int kRegistryKeyMissing = 2;       ///< the key does not exist
+inline constexpr int kRegistryValueMissing = 3;     ///< the key has no value of that name
 
 class TXMLInstaller : public rt::TObject {
  public:
@@ -61,7 +61,8 @@ class TXMLInstaller : public rt::TObject {
   bool ProcessElements();
   /// True when the element's name equals `Name` ignoring the case of A to Z; `Text` then
   /// receives the element's text. Otherwise `Text` is left as it was.
-  static bool MatchElement(const xp::TXpElement& Element, const std::string& Name, std::string& Text);
+  static bool MatchElement(const xp::TXpElement& Element, const std::string& Name,
+                           std::string& Text);
   /// Adds one line "Error Code <wCode>: <node name>" to ValidationText(); never stops.
   void HandleInvalidDocument(rt::TObject* oOwner, int wCode, xp::TXpNode* oNode, bool& bStop);
 

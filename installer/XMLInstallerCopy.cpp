@@ -36,7 +36,8 @@ void TXMLInstaller::CopyOneFile(const std::string& Source, const std::string& De
   }
   if (!IsSourceNewer(Source, DestDir)) return;
   platform::CreateDirectories(DestDir);  // a failure shows in the copy that follows
-  if (!RunShellOperation(platform::ShellFunction::kCopy, Source, DestDir, platform::kShellNoConfirmation)) {
+  if (!RunShellOperation(platform::ShellFunction::kCopy, Source, DestDir,
+                         platform::kShellNoConfirmation)) {
     FErrors.Add(error);
   }
 }
@@ -54,7 +55,8 @@ bool TXMLInstaller::IsSourceNewer(const std::string& Source, const std::string& 
 
   // DOS times compare unsigned: as signed numbers every time from 2044 on would sort
   // before 1980.
-  return platform::FileDosDateTime(Source).value_or(0) >= platform::FileDosDateTime(target).value_or(0);
+  return platform::FileDosDateTime(Source).value_or(0) >=
+         platform::FileDosDateTime(target).value_or(0);
 }
 
 }  // namespace inst

@@ -37,7 +37,8 @@ void TXMLInstaller::DeleteOneFile(const std::string& Path) {
 void TXMLInstaller::DeleteDirectory(const std::string& Path) {
   if (!platform::DirectoryExists(DirectoryPart(Path))) return;
   if (IsProtectedDriveRoot(Path)) return;
-  if (!RunShellOperation(platform::ShellFunction::kDelete, Path, std::string(), platform::kShellNoConfirmation)) {
+  if (!RunShellOperation(platform::ShellFunction::kDelete, Path, std::string(),
+                         platform::kShellNoConfirmation)) {
     FErrors.Add("Error deleting " + Path);
   }
 }

@@ -42,12 +42,14 @@ bool TXMLInstaller::ProcessRegistryPath(const xp::TXpElement& Element) {
   } else if (outcome == kRegistryKeyMissing) {
     FErrors.Add("Registry Key does not exist: " + key);
   } else {
-    FErrors.Add("The registry value \"" + valueName + "\" does not exist in the registry key \"" + key + "\"");
+    FErrors.Add("The registry value \"" + valueName + "\" does not exist in the registry key \"" +
+                key + "\"");
   }
   return !path.empty();
 }
 
-int TXMLInstaller::ReadRegistryPath(std::string Key, const std::string& ValueName, std::string& Path) {
+int TXMLInstaller::ReadRegistryPath(std::string Key, const std::string& ValueName,
+                                    std::string& Path) {
   Path.clear();
   if (Key.empty() || ValueName.empty()) return kRegistryPathUnspecified;
   TRegistry registry;
@@ -68,7 +70,8 @@ void TXMLInstaller::SelectRootKey(std::string& Key, TRegistry& Registry) {
     prefix = Key.substr(0, delimiter);
     Key.erase(0, delimiter + 1);
   }
-  Registry.SelectRoot(rt::SameText(prefix, "HKEY_CURRENT_USER") ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);
+  Registry.SelectRoot(rt::SameText(prefix, "HKEY_CURRENT_USER") ? HKEY_CURRENT_USER
+                                                                : HKEY_LOCAL_MACHINE);
 }
 
 }  // namespace inst

@@ -6,7 +6,8 @@
 
 namespace inst {
 
-bool TXMLInstaller::MatchElement(const xp::TXpElement& Element, const std::string& Name, std::string& Text) {
+bool TXMLInstaller::MatchElement(const xp::TXpElement& Element, const std::string& Name,
+                                 std::string& Text) {
   if (!rt::SameText(platform::WideToSystem(Element.NodeName()), Name)) return false;
   Text = platform::WideToSystem(Element.ElementText());
   return true;

@@ -5,5 +5,6 @@
 #include "installer/ProgramEntry.h"
 
 int main(int argc, char** argv) {
-  return inst::RunInstallerProgram(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  return inst::RunInstallerProgram(
+      std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }

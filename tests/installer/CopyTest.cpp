@@ -20,7 +20,8 @@ TEST_F(CopyTest, CopiesUnlessTheTargetIsNewer) {
       {"no target", std::nullopt, UtcTime(2020, 1, 1), true},
       {"older target", UtcTime(2019, 1, 1), UtcTime(2020, 1, 1), true},
       {"same time", UtcTime(2020, 1, 1), UtcTime(2020, 1, 1), true},
-      {"same to two seconds", UtcTime(2020, 1, 1) + std::chrono::seconds(1), UtcTime(2020, 1, 1), true},
+      {"same to two seconds", UtcTime(2020, 1, 1) + std::chrono::seconds(1), UtcTime(2020, 1, 1),
+       true},
       {"newer target", UtcTime(2021, 1, 1), UtcTime(2020, 1, 1), false},
       // Times from 2044 on set the top bit of the DOS date.
       {"source beyond 2044", UtcTime(2040, 6, 1), UtcTime(2050, 6, 1), true},
@@ -44,7 +45,8 @@ TEST_F(CopyTest, KeepsTheSourceTimeAndMakesTheDestination) {
   WriteFile("Src/a.txt", "a", time);
   installer_->CopyOneFile("C:\\Src\\a.txt", "c:\\new\\deep\\dir\\");
   EXPECT_EQ(ReadFile("new/deep/dir/a.txt"), "a");
-  EXPECT_EQ(std::filesystem::last_write_time(OnDriveC("new/deep/dir/a.txt")), std::chrono::file_clock::from_sys(time));
+  EXPECT_EQ(std::filesystem::last_write_time(OnDriveC("new/deep/dir/a.txt")),
+            std::chrono::file_clock::from_sys(time));
   EXPECT_EQ(Errors(), "");
 }
 
@@ -70,7 +72,9 @@ TEST_F(CopyTest, ProcessCopyJoinsTheSourceDirectoryAndCollapsesDoubledDelimiters
   installer_->AddVariable("%SRC%", "C:\\Src\\");
   installer_->AddVariable("%DST%", "C:\\Dest");
   installer_->ProcessCopy(Instruction(u"copy", {{u"from", u"%SRC%"}, {u"to", u"%DST%\\Out"}},
-                                      {{u"file", u"a.txt"}, {u"FILE", u"\\Sub\\b.txt"}, {u"other", u"a.txt"},
+                                      {{u"file", u"a.txt"},
+                                       {u"FILE", u"\\Sub\\b.txt"},
+                                       {u"other", u"a.txt"},
                                        {u"file", u"%SRC%a.txt"}}));
   EXPECT_EQ(ReadFile("Dest/Out/a.txt"), "a");
   EXPECT_EQ(ReadFile("Dest/Out/b.txt"), "b");
@@ -80,7 +84,8 @@ TEST_F(CopyTest, ProcessCopyJoinsTheSourceDirectoryAndCollapsesDoubledDelimiters
 
 TEST_F(CopyTest, ProcessCopyWithoutDestinationReportsEveryFile) {
   WriteFile("Src/a.txt", "a");
-  installer_->ProcessCopy(Instruction(u"copy", {{u"from", u"C:\\Src"}}, {{u"file", u"a.txt"}, {u"file", u"b.txt"}}));
+  installer_->ProcessCopy(
+      Instruction(u"copy", {{u"from", u"C:\\Src"}}, {{u"file", u"a.txt"}, {u"file", u"b.txt"}}));
   EXPECT_EQ(Errors(), "Error copying C:\\Src\\a.txt to \r\nError copying C:\\Src\\b.txt to \r\n");
 }
 

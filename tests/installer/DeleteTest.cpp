@@ -75,9 +75,9 @@ TEST_F(DeleteTest, DeletesFilesDirectoriesAndKeys) {
 TEST_F(DeleteTest, AnEmptyBaseSkipsEveryEntry) {
   for (const char16_t* from : {u"", u"%EMPTY%"}) {
     installer_->AddVariable("%EMPTY%", "");
-    installer_->ProcessDelete(Instruction(u"delete", {{u"from", from}},
-                                          {{u"file", u"C:\\Base\\a.txt"},
-                                           {u"registrykey", u"HKEY_CURRENT_USER\\Software\\X"}}));
+    installer_->ProcessDelete(Instruction(
+        u"delete", {{u"from", from}},
+        {{u"file", u"C:\\Base\\a.txt"}, {u"registrykey", u"HKEY_CURRENT_USER\\Software\\X"}}));
   }
   EXPECT_TRUE(ReadFile("Base/a.txt"));
   EXPECT_EQ(ReadHive("user.reg"), kUserReg);
@@ -85,7 +85,8 @@ TEST_F(DeleteTest, AnEmptyBaseSkipsEveryEntry) {
 }
 
 TEST_F(DeleteTest, AnUndefinedVariableStaysInThePath) {
-  installer_->ProcessDelete(Instruction(u"delete", {{u"from", u"%UNDEFINED%"}}, {{u"file", u"a.txt"}}));
+  installer_->ProcessDelete(
+      Instruction(u"delete", {{u"from", u"%UNDEFINED%"}}, {{u"file", u"a.txt"}}));
   EXPECT_EQ(Errors(), "Error deleting %UNDEFINED%\\a.txt\r\n");
 }
 

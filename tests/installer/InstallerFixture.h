@@ -51,7 +51,9 @@ class InstallerTest : public ::testing::Test {
   }
 
   /// The native path of `path` on drive C:, written with "/".
-  std::filesystem::path OnDriveC(const std::string& path) const { return prefix_ / "drive_c" / path; }
+  std::filesystem::path OnDriveC(const std::string& path) const {
+    return prefix_ / "drive_c" / path;
+  }
 
   /// Writes the file `path` of drive C: with its directories; with `time`, sets its
   /// last-write time too.
@@ -81,7 +83,8 @@ class InstallerTest : public ::testing::Test {
 
   /// A new instruction element with `attributes` and child elements `children`, each child
   /// holding one text node; the document holds it.
-  const xp::TXpElement& Instruction(const std::u16string& name, std::initializer_list<Part> attributes,
+  const xp::TXpElement& Instruction(const std::u16string& name,
+                                    std::initializer_list<Part> attributes,
                                     std::initializer_list<Part> children = {}) {
     xp::TXpNodeRef<xp::TXpElement> element = doc_->CreateElement(name);
     for (const Part& attribute : attributes) {
@@ -110,7 +113,8 @@ class InstallerTest : public ::testing::Test {
 };
 
 /// A calendar time in UTC, for last-write times.
-inline std::chrono::system_clock::time_point UtcTime(int year, unsigned month, unsigned day, int hour = 12) {
+inline std::chrono::system_clock::time_point UtcTime(int year, unsigned month, unsigned day,
+                                                     int hour = 12) {
   return std::chrono::sys_days{std::chrono::year{year} / month / day} + std::chrono::hours{hour};
 }
 

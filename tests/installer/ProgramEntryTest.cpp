@@ -1,9 +1,8 @@
 // The text of the box that reports an exception which ended the program, and the
 // validation lines the installer gathers.
-#include "installer/ProgramEntry.h"
-
 #include <gtest/gtest.h>
 
+#include "installer/ProgramEntry.h"
 #include "installer/XMLInstaller.h"
 #include "xml/dom/XpDOM.h"
 
@@ -16,14 +15,17 @@ TEST(ProgramEntry, ApplicationErrorText) {
     const char* text;
   } rows[] = {
       {"Invalid data type for 'Num'",
-       "Exception ERegistryException in module xmlinstaller at 0000ABCD.\r\nInvalid data type for 'Num'.\r\n"},
+       "Exception ERegistryException in module xmlinstaller at 0000ABCD.\r\nInvalid data type for "
+       "'Num'.\r\n"},
       {"Ends in a full stop.",
-       "Exception ERegistryException in module xmlinstaller at 0000ABCD.\r\nEnds in a full stop.\r\n"},
+       "Exception ERegistryException in module xmlinstaller at 0000ABCD.\r\nEnds in a full "
+       "stop.\r\n"},
       {"", "Exception ERegistryException in module xmlinstaller at 0000ABCD.\r\n\r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.message);
-    EXPECT_EQ(ApplicationErrorText("ERegistryException", "xmlinstaller", 0xABCD, row.message), row.text);
+    EXPECT_EQ(ApplicationErrorText("ERegistryException", "xmlinstaller", 0xABCD, row.message),
+              row.text);
   }
 }
 
