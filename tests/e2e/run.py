@@ -87,6 +87,10 @@ class PosixTarget:
     def hive_file(self, scratch, name):
         return os.path.join(scratch, "prefix", name)
 
+    def compare_hive(self, expected, scratch, name):
+        """The registry file byte for byte: a change keeps every other byte as it was."""
+        return compare_files(expected, self.hive_file(scratch, name), name)
+
 
 class Scenario:
     def __init__(self, folder):
@@ -162,7 +166,7 @@ class Scenario:
                 expected_hive = os.path.join(expected, hive)
                 if not os.path.exists(expected_hive):
                     expected_hive = os.path.join(work, hive)  # unchanged, or still absent
-                failures += compare_files(expected_hive, target.hive_file(scratch, hive), hive)
+                failures += target.compare_hive(expected_hive, scratch, hive)
         finally:
             if keep:
                 print(f"  scratch folder kept: {scratch}")
