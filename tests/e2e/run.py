@@ -30,10 +30,11 @@ Each scenario runs in a scratch folder of its own with its own Wine-style prefix
 (WINEPREFIX, dosdevices/<x>: linked to the drives, the registry files), and HOME pointed
 there too, so nothing outside the scratch folder is touched.
 
-The machine-dependent steps (making the prefix, running the program, reading the registry
-back) belong to a Target. PosixTarget runs the native build; a target for the Windows build
-under Wine makes its prefix with wineboot, runs the program with wine, and reads the
-registry files after the Wine server has stopped.
+The machine-dependent steps (making the prefix, running the program, comparing the registry)
+belong to a Target. PosixTarget runs the native build. A target for the Windows build under
+Wine makes its prefix with wineboot, loads the starting registry files into it, runs the
+program with wine, and compares the keys and values of the registry once the Wine server has
+stopped, since Wine writes its registry files in full.
 
     run.py [--program build/bin/xmlinstaller] [--keep] [scenario ...]
 """
