@@ -1,10 +1,9 @@
-// A fixture for the installer's instructions: a scratch Wine prefix named by WINEPREFIX,
-// with drive C: linked from dosdevices as Wine does it, registry files to start from, a
-// document to build instruction elements in, and the installer under test.
+// A fixture for the installer's instructions: a scratch Wine prefix with drive C: linked
+// from dosdevices as Wine does it, a document to build instruction elements in, and the
+// installer under test.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,11 +15,12 @@
 #include <utility>
 
 #include "installer/XMLInstaller.h"
+#include "tests/support/TempWinePrefix.h"
 #include "xml/dom/XpDOM.h"
 
 namespace inst {
 
-class InstallerTest : public ::testing::Test {
+class InstallerTest : public testsupport::TempWinePrefix {
  protected:
   /// An attribute or a child element of an instruction: its name and its text.
   struct Part {
@@ -29,25 +29,16 @@ class InstallerTest : public ::testing::Test {
   };
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xi-prefix-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    prefix_ = pattern;
+    TempWinePrefix::SetUp();
     std::filesystem::create_directories(prefix_ / "drive_c");
     std::filesystem::create_directories(prefix_ / "dosdevices");
     std::filesystem::create_directory_symlink("../drive_c", prefix_ / "dosdevices" / "c:");
-    if (const char* old = std::getenv("WINEPREFIX")) oldPrefix_ = old;
-    ::setenv("WINEPREFIX", prefix_.c_str(), 1);
     installer_ = std::make_unique<TXMLInstaller>();
   }
 
   void TearDown() override {
     installer_.reset();
-    if (oldPrefix_) {
-      ::setenv("WINEPREFIX", oldPrefix_->c_str(), 1);
-    } else {
-      ::unsetenv("WINEPREFIX");
-    }
-    std::filesystem::remove_all(prefix_);
+    TempWinePrefix::TearDown();
   }
 
   /// The native path of `path` on drive C:, written with "/".
@@ -69,15 +60,6 @@ class InstallerTest : public ::testing::Test {
   std::optional<std::string> ReadFile(const std::string& path) const {
     std::ifstream in(OnDriveC(path), std::ios::binary);
     if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  void WriteHive(const std::string& name, const std::string& text) const {
-    std::ofstream(prefix_ / name, std::ios::binary) << text;
-  }
-
-  std::string ReadHive(const std::string& name) const {
-    std::ifstream in(prefix_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
@@ -104,12 +86,8 @@ class InstallerTest : public ::testing::Test {
   /// The errors gathered so far, as one text.
   std::string Errors() const { return installer_->Errors().Text(); }
 
-  std::filesystem::path prefix_;
   std::unique_ptr<TXMLInstaller> installer_;
   xp::TXpNodeRef<xp::TXpDocument> doc_ = xp::MakeNode<xp::TXpDocument>();
-
- private:
-  std::optional<std::string> oldPrefix_;
 };
 
 /// A calendar time in UTC, for last-write times.
