@@ -45,4 +45,10 @@ bool IsProtectedDriveRoot(const std::string& Path) {
   return rest.empty() || rest == "\\" || rest == "\\*.*";
 }
 
+bool RunShellOperation(platform::ShellFunction Function, const std::string& Source,
+                       const std::string& Destination, platform::ShellFlags Flags) {
+  if (Source.size() > kMaxShellSourcePath) return false;
+  return !platform::ShellFileOperation(Function, Source, Destination, Flags).Failed();
+}
+
 }  // namespace inst

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/ShellFileOperation.h"
+
 namespace inst {
 
 /// True unless the target's version is the higher one. Both texts are consumed field by
@@ -20,5 +22,15 @@ std::string CollapseBackslashPairs(const std::string& Path);
 /// True for the root of a drive in the three forms "x:\", "x:" and "x:\*.*", for any
 /// letter x and ignoring the case of A to Z.
 bool IsProtectedDriveRoot(const std::string& Path);
+
+/// The longest source path a shell file operation takes: its buffer holds 4095 characters
+/// and the two NULs that end the list of sources.
+inline constexpr size_t kMaxShellSourcePath = 4095;
+
+/// Runs one shell file operation on `Source` and answers whether it succeeded (neither
+/// failed nor cancelled). A source longer than kMaxShellSourcePath fails without being
+/// tried rather than being cut short into another path.
+bool RunShellOperation(platform::ShellFunction Function, const std::string& Source,
+                       const std::string& Destination, platform::ShellFlags Flags);
 
 }  // namespace inst

@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""Runs the installer through the install scenarios in this folder and checks the outcome.
+
+Each scenario is a folder:
+
+    scenario.json   what to run and what must hold afterwards (keys below)
+    program/        the files placed next to the program: the script, its DTD, sources
+    drive_<x>/      the starting contents of drive X: (any letter but z)
+    system.reg      the starting HKEY_LOCAL_MACHINE, user.reg HKEY_CURRENT_USER (optional)
+    expected/       what the folders and registry files hold afterwards:
+                    expected/program/, expected/drive_<x>/ compared whole (names, contents,
+                    last-write times); expected/system.reg, expected/user.reg byte for byte.
+                    A folder or registry file missing under expected/ must be unchanged.
+
+scenario.json keys (all optional):
+
+    "args"      command-line arguments, default none
+    "exit"      exit status, default 0
+    "stdout", "stderr"  the exact output, default empty. Placeholders: {program} is the
+                program's directory as the program sees it (ending in "\\"), {module} the
+                program's file name, {address} any eight hexadecimal digits, {any} any text.
+    "pe"        {"path": {"version": "1.2.3.4", "label": "text"}}: files to generate as PE
+                images with that version resource, the path relative to the scenario folder
+                (so also "expected/...").
+    "times"     {"path": "YYYY-MM-DD HH:MM:SS"}: last-write times (local time) of starting
+                and expected files, the path relative to the scenario folder; every other
+                file has 2020-01-01 12:00:00.
+
+Each scenario runs in a scratch folder of its own with its own Wine-style prefix
+(WINEPREFIX, dosdevices/<x>: linked to the drives, the registry files), and HOME pointed
+there too, so nothing outside the scratch folder is touched.
+
+The machine-dependent steps (making the prefix, running the program, comparing the registry)
+belong to a Target. PosixTarget runs the native build. A target for the Windows build under
+Wine makes its prefix with wineboot, loads the starting registry files into it, runs the
+program with wine, and compares the keys and values of the registry once the Wine server has
+stopped, since Wine writes its registry files in full.
+
+    run.py [--program build/bin/xmlinstaller] [--keep] [scenario ...]
+"""
+
+import argparse
+import datetime
+import filecmp
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import versioned_pe  # noqa: E402
+
+DEFAULT_TIME = "2020-01-01 12:00:00"
+HIVES = ("system.reg", "user.reg")
+
+
+def local_timestamp(text):
+    return datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S").timestamp()
+
+
+def windows_path_of(native_path):
+    """The path as the program sees it: on drive Z:, which is "/"."""
+    return "Z:" + native_path.replace("/", "\\")
+
+
+class PosixTarget:
+    """The native build over a Wine-style prefix of plain files."""
+
+    def __init__(self, program):
+        self.program = program
+
+    def make_prefix(self, prefix, drives):
+        os.makedirs(os.path.join(prefix, "dosdevices"))
+        for letter in drives:
+            os.symlink(os.path.join("..", "drive_" + letter), os.path.join(prefix, "dosdevices", letter + ":"))
+
+    def run(self, scratch, program_dir, args):
+        env = dict(os.environ, WINEPREFIX=os.path.join(scratch, "prefix"), HOME=scratch)
+        program = os.path.join(program_dir, os.path.basename(self.program))
+        shutil.copy2(self.program, program)
+        done = subprocess.run([program] + args, cwd=scratch, env=env, capture_output=True, timeout=120)
+        return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+
+    def hive_file(self, scratch, name):
+        return os.path.join(scratch, "prefix", name)
+
+    def compare_hive(self, expected, scratch, name):
+        """The registry file byte for byte: a change keeps every other byte as it was."""
+        return compare_files(expected, self.hive_file(scratch, name), name)
+
+
+class Scenario:
+    def __init__(self, folder):
+        self.folder = folder
+        self.name = os.path.basename(folder)
+        with open(os.path.join(folder, "scenario.json"), encoding="utf-8") as f:
+            self.spec = json.load(f)
+        self.drives = sorted(entry[len("drive_"):] for entry in os.listdir(folder)
+                             if entry.startswith("drive_") and len(entry) == len("drive_x"))
+
+    def prepare(self, scratch, target):
+        """Copies the scenario into the scratch folder, gives its files their times, and
+        makes the prefix and the program's folder from that copy, which stays as it was."""
+        work = os.path.join(scratch, "scenario")
+        shutil.copytree(self.folder, work)
+        for path, version in self.spec.get("pe", {}).items():
+            os.makedirs(os.path.dirname(os.path.join(work, path)), exist_ok=True)
+            with open(os.path.join(work, path), "wb") as out:
+                out.write(versioned_pe.pe_image(version["version"], version.get("label", "")))
+        for root, _, files in os.walk(work):
+            for name in files:
+                path = os.path.join(root, name)
+                stamp = local_timestamp(self.spec.get("times", {}).get(os.path.relpath(path, work), DEFAULT_TIME))
+                os.utime(path, (stamp, stamp))
+
+        prefix = os.path.join(scratch, "prefix")
+        target.make_prefix(prefix, self.drives)
+        for letter in self.drives:
+            shutil.copytree(os.path.join(work, "drive_" + letter), os.path.join(prefix, "drive_" + letter))
+        for hive in HIVES:
+            if os.path.exists(os.path.join(work, hive)):
+                shutil.copy2(os.path.join(work, hive), target.hive_file(scratch, hive))
+        program_dir = os.path.join(scratch, "program")
+        shutil.copytree(os.path.join(work, "program"), program_dir)
+        return work, program_dir
+
+    def expected_text(self, key, program_dir, program_name):
+        """A pattern for the expected output of `key`."""
+        text = self.spec.get(key, "")
+        placeholders = {
+            "{program}": re.escape(windows_path_of(program_dir) + "\\"),
+            "{module}": re.escape(program_name),
+            "{address}": "[0-9A-F]{8}",
+            "{any}": ".*?",
+        }
+        parts = re.split("(" + "|".join(re.escape(name) for name in placeholders) + ")", text)
+        return "".join(placeholders.get(part, re.escape(part)) for part in parts)
+
+    def run(self, target, keep):
+        scratch = tempfile.mkdtemp(prefix="xi-e2e-")
+        failures = []
+        try:
+            work, program_dir = self.prepare(scratch, target)
+            status, out, err = target.run(scratch, program_dir, self.spec.get("args", []))
+            program_name = os.path.basename(target.program)
+
+            if status != self.spec.get("exit", 0):
+                failures.append(f"exit status {status}, expected {self.spec.get('exit', 0)}")
+            for key, actual in (("stdout", out), ("stderr", err)):
+                if not re.fullmatch(self.expected_text(key, program_dir, program_name), actual, re.DOTALL):
+                    failures.append(f"{key} was:\n{indent(actual)}\nexpected:\n{indent(self.spec.get(key, ''))}")
+
+            expected = os.path.join(work, "expected")
+            trees = [("program", program_dir)] + [
+                ("drive_" + letter, os.path.join(scratch, "prefix", "drive_" + letter)) for letter in self.drives]
+            for name, actual_dir in trees:
+                expected_dir = os.path.join(expected, name)
+                if not os.path.isdir(expected_dir):
+                    expected_dir = os.path.join(work, name)  # unchanged
+                failures += compare_trees(expected_dir, actual_dir, name,
+                                          ignore={program_name} if name == "program" else set())
+            for hive in HIVES:
+                expected_hive = os.path.join(expected, hive)
+                if not os.path.exists(expected_hive):
+                    expected_hive = os.path.join(work, hive)  # unchanged, or still absent
+                failures += target.compare_hive(expected_hive, scratch, hive)
+        finally:
+            if keep:
+                print(f"  scratch folder kept: {scratch}")
+            else:
+                shutil.rmtree(scratch, ignore_errors=True)
+        return failures
+
+
+def indent(text):
+    return "\n".join("    | " + line for line in text.split("\n"))
+
+
+def listing(folder):
+    entries = {}
+    for root, dirs, files in os.walk(folder):
+        for name in dirs + files:
+            path = os.path.join(root, name)
+            entries[os.path.relpath(path, folder)] = path
+    return entries
+
+
+def compare_trees(expected_dir, actual_dir, label, ignore):
+    """Differences between two folders: names, kinds, contents and last-write times."""
+    failures = []
+    expected = listing(expected_dir) if os.path.isdir(expected_dir) else {}
+    actual = listing(actual_dir) if os.path.isdir(actual_dir) else {}
+    for name in sorted(set(expected) | set(actual)):
+        if name in ignore:
+            continue
+        where = f"{label}/{name}"
+        if name not in actual:
+            failures.append(f"{where}: missing")
+        elif name not in expected:
+            failures.append(f"{where}: should not be there")
+        elif os.path.isdir(expected[name]) != os.path.isdir(actual[name]):
+            failures.append(f"{where}: file and directory differ")
+        elif os.path.isfile(expected[name]):
+            if not filecmp.cmp(expected[name], actual[name], shallow=False):
+                failures.append(f"{where}: content differs")
+            want = os.stat(expected[name]).st_mtime
+            got = os.stat(actual[name]).st_mtime
+            if abs(got - want) > 0.001:
+                failures.append(f"{where}: last-write time {datetime.datetime.fromtimestamp(got)}, "
+                                f"expected {datetime.datetime.fromtimestamp(want)}")
+    return failures
+
+
+def compare_files(expected, actual, label):
+    if not os.path.exists(expected):
+        return [f"{label}: should not be there"] if os.path.exists(actual) else []
+    if not os.path.exists(actual):
+        return [f"{label}: missing"]
+    with open(expected, "rb") as e, open(actual, "rb") as a:
+        want, got = e.read(), a.read()
+    if want == got:
+        return []
+    return [f"{label} differs:\n{indent(got.decode('utf-8', 'replace'))}\nexpected:\n"
+            f"{indent(want.decode('utf-8', 'replace'))}"]
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(HERE))
+    parser = argparse.ArgumentParser(description="Runs the install scenarios.")
+    parser.add_argument("--program", default=os.path.join(root, "build", "bin", "xmlinstaller"))
+    parser.add_argument("--keep", action="store_true", help="keep the scratch folders")
+    parser.add_argument("scenarios", nargs="*", help="scenario names (default: all)")
+    options = parser.parse_args()
+
+    if not os.path.isfile(options.program):
+        print(f"no program at {options.program}", file=sys.stderr)
+        return 2
+    target = PosixTarget(os.path.abspath(options.program))
+    names = options.scenarios or sorted(
+        entry for entry in os.listdir(HERE) if os.path.isfile(os.path.join(HERE, entry, "scenario.json")))
+    failed = 0
+    for name in names:
+        failures = Scenario(os.path.join(HERE, name)).run(target, options.keep)
+        print(("ok    " if not failures else "FAIL  ") + name)
+        for failure in failures:
+            print("  " + failure.replace("\n", "\n  "))
+        failed += bool(failures)
+    print(f"{len(names) - failed} of {len(names)} scenarios passed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

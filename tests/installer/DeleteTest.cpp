@@ -1,0 +1,122 @@
+// The delete instruction: files and wildcards, directory trees, registry key trees, and the
+// cases that do nothing.
+#include <gtest/gtest.h>
+
+#include "tests/installer/InstallerFixture.h"
+
+namespace inst {
+namespace {
+
+const char kUserReg[] =
+    "WINE REGISTRY Version 2\n"
+    ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
+    "\n"
+    "#arch=win64\n"
+    "\n"
+    "[Software\\\\Keep] 1700000000\n"
+    "\"k\"=\"1\"\n"
+    "\n"
+    "[Software\\\\X] 1700000000\n"
+    "\"Path\"=\"C:\\\\Prog\"\n"
+    "\n"
+    "[Software\\\\X\\\\A\\\\B\\\\C] 1700000000\n"
+    "\"deep\"=dword:00000001\n"
+    "\n"
+    "[Software\\\\X\\\\A2] 1700000000\n"
+    "\n"
+    "[Software\\\\XY] 1700000000\n"
+    "\"y\"=\"1\"\n";
+
+const char kUserRegWithoutX[] =
+    "WINE REGISTRY Version 2\n"
+    ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
+    "\n"
+    "#arch=win64\n"
+    "\n"
+    "[Software\\\\Keep] 1700000000\n"
+    "\"k\"=\"1\"\n"
+    "\n"
+    "[Software\\\\XY] 1700000000\n"
+    "\"y\"=\"1\"\n";
+
+class DeleteTest : public InstallerTest {
+ protected:
+  void SetUp() override {
+    InstallerTest::SetUp();
+    WriteHive("user.reg", kUserReg);
+    WriteFile("Base/a.txt", "a");
+    WriteFile("Base/b.log", "b");
+    WriteFile("Base/C.LOG", "c");
+    WriteFile("Base/dir.log/inner.txt", "kept: wildcards take files only");
+    WriteFile("Base/old/x/y.txt", "y");
+  }
+};
+
+TEST_F(DeleteTest, DeletesFilesDirectoriesAndKeys) {
+  installer_->AddVariable("%BASE%", "C:\\Base");
+  installer_->ProcessDelete(Instruction(u"delete", {{u"from", u"%BASE%"}},
+                                        {{u"file", u"a.txt"},
+                                         {u"File", u"*.log"},
+                                         {u"DIR", u"\\old"},
+                                         {u"registrykey", u"HKEY_CURRENT_USER\\Software\\X"},
+                                         {u"other", u"dir.log"},
+                                         {u"file", u"missing.txt"},
+                                         {u"dir", u"gone\\sub"}}));
+  EXPECT_FALSE(ReadFile("Base/a.txt"));
+  EXPECT_FALSE(ReadFile("Base/b.log"));
+  EXPECT_FALSE(ReadFile("Base/C.LOG"));
+  EXPECT_TRUE(ReadFile("Base/dir.log/inner.txt"));
+  EXPECT_FALSE(std::filesystem::exists(OnDriveC("Base/old")));
+  EXPECT_EQ(ReadHive("user.reg"), kUserRegWithoutX);
+  // A missing file is an error; a directory whose parent is missing is not.
+  EXPECT_EQ(Errors(), "Error deleting C:\\Base\\missing.txt\r\n");
+}
+
+TEST_F(DeleteTest, AnEmptyBaseSkipsEveryEntry) {
+  for (const char16_t* from : {u"", u"%EMPTY%"}) {
+    installer_->AddVariable("%EMPTY%", "");
+    installer_->ProcessDelete(Instruction(
+        u"delete", {{u"from", from}},
+        {{u"file", u"C:\\Base\\a.txt"}, {u"registrykey", u"HKEY_CURRENT_USER\\Software\\X"}}));
+  }
+  EXPECT_TRUE(ReadFile("Base/a.txt"));
+  EXPECT_EQ(ReadHive("user.reg"), kUserReg);
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(DeleteTest, AnUndefinedVariableStaysInThePath) {
+  installer_->ProcessDelete(
+      Instruction(u"delete", {{u"from", u"%UNDEFINED%"}}, {{u"file", u"a.txt"}}));
+  EXPECT_EQ(Errors(), "Error deleting %UNDEFINED%\\a.txt\r\n");
+}
+
+TEST_F(DeleteTest, DriveRootsAreNeverDeleted) {
+  std::filesystem::create_directories(prefix_ / "dosdevices" / "d:" / "data");
+  for (const char* root : {"C:\\", "c:", "c:\\*.*", "D:\\", "d:", "D:\\*.*"}) {
+    SCOPED_TRACE(root);
+    installer_->DeleteDirectory(root);
+  }
+  EXPECT_TRUE(ReadFile("Base/a.txt"));
+  EXPECT_TRUE(std::filesystem::exists(prefix_ / "dosdevices" / "d:" / "data"));
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(DeleteTest, ADirectoryTextEndingInADelimiterDeletesThatDirectory) {
+  installer_->DeleteDirectory("C:\\Base\\old\\");
+  EXPECT_FALSE(std::filesystem::exists(OnDriveC("Base/old")));
+  installer_->DeleteDirectory("C:\\Base\\old\\");  // its own parent is gone now: nothing
+  EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(DeleteTest, RegistryKeysThatAreMissingOrEmptyLeaveNoTrace) {
+  for (const char* key : {"", "HKEY_CURRENT_USER\\", "HKEY_CURRENT_USER\\Software\\Missing",
+                          "HKEY_LOCAL_MACHINE\\Software\\X"}) {
+    SCOPED_TRACE(key);
+    TXMLInstaller::DeleteRegistryKey(key);
+  }
+  EXPECT_EQ(ReadHive("user.reg"), kUserReg);
+  EXPECT_FALSE(std::filesystem::exists(prefix_ / "system.reg"));
+}
+
+}  // namespace
+}  // namespace inst
