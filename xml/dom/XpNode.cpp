@@ -102,23 +102,35 @@ TXpNode* TXpNode::PreviousSibling() const {
   return index <= 0 ? nullptr : parentNode_->childNodes_.Item(index - 1);
 }
 
+template <typename Visit>
+void TXpNode::ForEachHeld(Visit&& visit) const {
+  for (int32_t i = 0; i < childNodes_.Length(); ++i) visit(childNodes_.Item(i));
+  if (attributes_) {
+    for (int32_t i = 0; i < attributes_->Length(); ++i) visit(attributes_->Item(i));
+  }
+  if (const TXpNode* held = HeldOutsideTree()) visit(held);
+}
+
 bool TXpNode::Holds(const TXpNode* target) const {
   if (this == target) return true;
-  if (!HasChildNodes() && attributes_ == nullptr && HeldOutsideTree() == nullptr) return false;
+  // A node is usually appended before anything goes below what it holds (the loader
+  // appends an element with its attributes, then its children): one look then answers.
+  bool found = false;
+  bool shallow = true;
+  ForEachHeld([&](const TXpNode* node) {
+    if (node == target) found = true;
+    if (node->HasChildNodes() || node->attributes_ != nullptr || node->HeldOutsideTree() != nullptr) shallow = false;
+  });
+  if (found || shallow) return found;
   std::vector<const TXpNode*> pending{this};
   std::unordered_set<const TXpNode*> seen{this};
-  const auto visit = [&](const TXpNode* node) {
-    if (node != nullptr && seen.insert(node).second) pending.push_back(node);
-  };
   while (!pending.empty()) {
     const TXpNode* node = pending.back();
     pending.pop_back();
     if (node == target) return true;
-    for (int32_t i = 0; i < node->childNodes_.Length(); ++i) visit(node->childNodes_.Item(i));
-    if (node->attributes_) {
-      for (int32_t i = 0; i < node->attributes_->Length(); ++i) visit(node->attributes_->Item(i));
-    }
-    visit(node->HeldOutsideTree());
+    node->ForEachHeld([&](const TXpNode* held) {
+      if (seen.insert(held).second) pending.push_back(held);
+    });
   }
   return false;
 }

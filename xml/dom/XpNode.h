@@ -176,6 +176,9 @@ class TXpNode {
   void WriteEscaped(rt::TStream& stream, std::u16string_view text, bool attribute) const;
 
  private:
+  /// Calls `visit` for every node this one holds a reference to.
+  template <typename Visit>
+  void ForEachHeld(Visit&& visit) const;
   // Keeps a torn-down node's memory alive while nodes still name it as parent or owner.
   void HoldName() { ++nameCount_; }
   void DropName() noexcept;
