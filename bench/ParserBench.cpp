@@ -28,7 +28,7 @@ struct Measurement {
 
 // Child side: parse and print "events seconds" on standard output.
 int RunOne(const std::string& parserName, const std::string& path) {
-  for (const bench::Runner& runner : bench::EventRunners()) {
+  for (const bench::Runner& runner : bench::AllRunners()) {
     if (parserName != runner.name) continue;
     const auto start = std::chrono::steady_clock::now();
     const int64_t events = runner.parse(path);
@@ -68,11 +68,11 @@ Measurement Measure(const std::string& parserName, const std::string& path) {
   return m;
 }
 
-void Report(const std::string& label, const std::string& path) {
+void Report(const std::string& label, const std::string& path, const std::vector<bench::Runner>& runners) {
   const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
   std::printf("\n%s (%.1f MB)\n", label.c_str(), megabytes);
   std::printf("  %-12s %10s %10s %12s %12s\n", "parser", "seconds", "MB/s", "peak MB", "events");
-  for (const bench::Runner& runner : bench::EventRunners()) {
+  for (const bench::Runner& runner : runners) {
     const Measurement m = Measure(runner.name, path);
     if (!m.ok) {
       std::printf("  %-12s %10s\n", runner.name, "failed");
@@ -106,8 +106,12 @@ int main(int argc, char** argv) {
   if (!std::filesystem::exists(dtd)) bench::WriteDtdDocument(dtd, dtdMb << 20);
 
   std::printf("Event parsing: each parser reports every event to a handler that counts it.\n");
-  Report("UTF-8, attributes, text, comments, CDATA, references", mixed);
-  Report("the same document in UTF-16LE", utf16);
-  Report("internal subset declaring every element and attribute, internal entities", dtd);
+  Report("UTF-8, attributes, text, comments, CDATA, references", mixed, bench::EventRunners());
+  Report("the same document in UTF-16LE", utf16, bench::EventRunners());
+  Report("internal subset declaring every element and attribute, internal entities", dtd, bench::EventRunners());
+
+  std::printf("\nTree building: the whole document in memory; \"events\" counts its nodes.\n");
+  Report("UTF-8, attributes, text, comments, CDATA, references", mixed, bench::TreeRunners());
+  Report("internal subset declaring every element and attribute, validated", dtd, bench::ValidatingRunners());
   return 0;
 }

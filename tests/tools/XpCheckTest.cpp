@@ -82,7 +82,62 @@ TEST(XpCheck, ParseErrorsGoToStandardErrorWithStatusOne) {
   EXPECT_EQ(run.err, "File no-such-file.xml could not be found\n");
   EXPECT_EQ(run.out, "");
 
-  EXPECT_EQ(RunXpCheck("--bogus file.xml").status, 2);
+  EXPECT_EQ(RunXpCheck("--bogus file.xml").status, 64);
+}
+
+TEST(XpCheck, ValidDocumentPassesSilently) {
+  const std::string document = "<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY>]><a><b/><b/></a>";
+  const ToolRun run = RunXpCheck("ValidDocumentPassesSilently.xml", &document);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(XpCheck, ViolationsArePrintedInReportOrderWithStatusTwo) {
+  const std::string document = "<!DOCTYPE x [<!ELEMENT a (b)><!ATTLIST a k (on|off) #REQUIRED>]><a k='ON'><c/></a>";
+  ToolRun run = RunXpCheck("ViolationsArePrintedInReportOrderWithStatusTwo.xml", &document);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "Error Code 4: \nError Code 12: k\nError Code 7: c\nError Code 8: a\nError Code 5: c\n");
+  EXPECT_EQ(run.out, "");
+
+  run = RunXpCheck("--no-validate ViolationsArePrintedInReportOrderWithStatusTwo.xml", &document);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(XpCheck, LoadFailuresPrintTheErrorListWithStatusOne) {
+  const std::string document = "<a><b></a>";
+  ToolRun run = RunXpCheck("LoadFailuresPrintTheErrorListWithStatusOne.xml", &document);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Error: Mismatched end tag"), std::string::npos) << run.err;
+
+  run = RunXpCheck("--no-validate no-such-file.xml");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "File no-such-file.xml could not be found\n");
+  EXPECT_EQ(RunXpCheck("--events --canonical file.xml").status, 64);
+}
+
+TEST(XpCheck, CanonicalForm) {
+  const struct {
+    const char* options;
+    std::string document;
+    const char* canonical;
+  } cases[] = {
+      {"", "<?xml version='1.0'?><!DOCTYPE a [<!ATTLIST a z CDATA 'd'>]><!--c--><a y='2' b='1'/>",
+       "<a b=\"1\" y=\"2\" z=\"d\"></a>"},
+      {"", "<?pi  data?><a>x &amp; &lt;&gt;\"<![CDATA[<&>]]><!--gone--><?p?></a><?q r?>",
+       "<?pi data?><a>x &amp; &lt;&gt;&quot;&lt;&amp;&gt;<?p ?></a><?q r?>"},
+      {"--raw", "<a t='&#9;&#10;&#13;'>\n\t x\r\n</a>", "<a t=\"&#9;&#10;&#13;\">&#10;&#9; x&#10;</a>"},
+      {"", "<a>  x  </a>", "<a>x</a>"},
+      {"", "<a>\xC3\xA9&#x10000;</a>", "<a>\xC3\xA9\xF0\x90\x80\x80</a>"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.document);
+    const ToolRun run = RunXpCheck(std::string("--no-validate --canonical ") + row.options + " CanonicalForm.xml",
+                                   &row.document);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, row.canonical);
+  }
 }
 
 }  // namespace

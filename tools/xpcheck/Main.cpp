@@ -1,19 +1,40 @@
 // xpcheck: runs the XML processor over one file and prints what it sees.
 //
-//   xpcheck --events [--raw] FILE   every parser event, one line each, on standard output
+//   xpcheck [--no-validate] [--canonical] [--raw] FILE
+//       loads FILE into the object model and validates it against its DTD; each violation
+//       prints "Error Code N: name" on standard error, as the installer words it.
+//       --canonical prints the loaded document on standard output in the canonical form of
+//       the W3C test suite; --no-validate stops after the load.
+//   xpcheck --events [--raw] FILE
+//       every parser event, one line each, on standard output
 //
-// A parse error prints the parser's error lines on standard error; the exit status is then
-// 1, otherwise 0. Wrong usage exits with status 2.
+// --raw keeps character data as written instead of trimmed and collapsed. A parse error
+// prints the error lines on standard error with exit status 1; violations give status 2;
+// otherwise the status is 0. Wrong usage exits with status 64.
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "platform/CodePage.h"
+#include "tools/xpcheck/XpCanonical.h"
 #include "tools/xpcheck/XpEventLog.h"
+#include "xml/objmodel/XpObjModel.h"
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: xpcheck --events [--raw] FILE\n";
+constexpr std::string_view kUsage =
+    "usage: xpcheck [--no-validate] [--canonical] [--raw] FILE\n"
+    "       xpcheck --events [--raw] FILE\n";
+constexpr int kWrongUsage = 64;
+
+struct Options {
+  bool events = false;
+  bool raw = false;
+  bool validate = true;
+  bool canonical = false;
+  std::string file;
+};
 
 /// Standard output, written in large blocks: a big document prints millions of lines.
 class BufferedOutput {
@@ -56,30 +77,60 @@ int PrintEvents(const std::string& file, bool raw) {
   return parsed ? 0 : 1;
 }
 
+void PrintLines(const rt::TStringList& lines) {
+  for (int i = 0; i < lines.Count(); ++i) std::fprintf(stderr, "%s\n", lines[i].c_str());
+}
+
+/// Loads the file as the installer would, then validates it.
+int CheckDocument(const Options& options) {
+  xp::TXpObjModel model(nullptr);
+  model.SetNormalizeData(!options.raw);
+  if (!model.LoadSource(options.file)) {
+    PrintLines(model.ErrorList());
+    return 1;
+  }
+  if (options.canonical) {
+    const std::string canonical = xp::CanonicalXml(*model.DocumentNode());
+    std::fwrite(canonical.data(), 1, canonical.size(), stdout);
+  }
+  if (!options.validate) return 0;
+  rt::TStringList violations;
+  model.OnInvalidDocument = [&violations](rt::TObject*, int code, xp::TXpNode* node, bool&) {
+    violations.Add("Error Code " + std::to_string(code) + ": " +
+                   (node != nullptr ? platform::WideToSystem(node->NodeName()) : std::string()));
+  };
+  const bool valid = model.Validate();
+  PrintLines(violations);
+  return valid ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool events = false;
-  bool raw = false;
+  Options options;
   bool wrongUsage = false;
-  std::string file;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--events")
-      events = true;
+      options.events = true;
     else if (argument == "--raw")
-      raw = true;
-    else if (file.empty() && !argument.starts_with("--"))
-      file = argument;
+      options.raw = true;
+    else if (argument == "--no-validate")
+      options.validate = false;
+    else if (argument == "--canonical")
+      options.canonical = true;
+    else if (options.file.empty() && !argument.starts_with("--"))
+      options.file = argument;
     else
       wrongUsage = true;
   }
-  if (wrongUsage || !events || file.empty()) {
+  if (options.events && (options.canonical || !options.validate)) wrongUsage = true;
+  if (wrongUsage || options.file.empty()) {
     std::fputs(kUsage.data(), stderr);
-    return 2;
+    return kWrongUsage;
   }
   try {
-    return PrintEvents(file, raw);
+    return options.events ? PrintEvents(options.file, options.raw) : CheckDocument(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

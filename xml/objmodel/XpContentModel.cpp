@@ -3,14 +3,16 @@
 
 #include <vector>
 
+#include "xml/base/XpDTDCodes.h"
+
 namespace xp {
 
 namespace {
 
-bool IsChoiceAlternative(const TXpDTDParticleCodes& particle) { return particle.Relation() == kRelationChoice; }
+bool IsChoiceAlternative(const TXpDTDParticleCodes& particle) { return particle.Relation() == rlChoice; }
 
 bool Repeats(const TXpDTDParticleCodes& particle) {
-  return particle.Occurrence() == kOccursZeroOrMore || particle.Occurrence() == kOccursOneOrMore;
+  return particle.Occurrence() == ocZeroOrMore || particle.Occurrence() == ocOneOrMore;
 }
 
 /// The codes of a group or name particle; null for a node of another kind.
@@ -27,7 +29,7 @@ bool RequiredParticleFollows(const TXpNodeList& particles, int32_t first) {
   for (int32_t i = first; i < particles.Length(); ++i) {
     const TXpDTDParticleCodes* codes = ParticleCodes(*particles.Item(i));
     if (codes == nullptr) continue;
-    if (codes->Occurrence() == kOccursOnce || codes->Occurrence() == kOccursOneOrMore) return true;
+    if (codes->Occurrence() == ocOnce || codes->Occurrence() == ocOneOrMore) return true;
   }
   return false;
 }
@@ -68,7 +70,7 @@ bool TXpContentMatcher::Match(const TXpDTDElementGroup& model) {
 bool TXpContentMatcher::MatchGroup(const TXpDTDElementGroup& group, bool reportExtra, bool reportMissing) {
   const bool matched = MatchOnce(group);
   switch (group.Occurrence()) {
-    case kOccursOnce:
+    case ocOnce:
       if (!matched) {
         // An alternative of a choice that does not match is no violation: the choice
         // goes on with the next one.
@@ -80,7 +82,7 @@ bool TXpContentMatcher::MatchGroup(const TXpDTDElementGroup& group, bool reportE
         return false;
       }
       return true;
-    case kOccursOptional:
+    case ocOptional:
       if (reportExtra && (!matched || ChildrenRemain())) {
         // An optional outer group that does not match is reported, although XML 1.0 would
         // accept it matching nothing.
@@ -88,14 +90,14 @@ bool TXpContentMatcher::MatchGroup(const TXpDTDElementGroup& group, bool reportE
         return false;
       }
       return true;
-    case kOccursZeroOrMore:
+    case ocZeroOrMore:
       if (reportExtra && !matched) {
         // Likewise a starred outer group on an element without matching children.
         report_.ReportInWalk(vcChildNotExpected, &element_);
         return false;
       }
       return RepeatGroup(group, matched, reportExtra);
-    case kOccursOneOrMore:
+    case ocOneOrMore:
       if (reportMissing && !matched) {
         report_.ReportInWalk(vcRequiredChildMissing, &element_);
         return false;
@@ -135,7 +137,7 @@ bool TXpContentMatcher::MatchOnce(const TXpDTDElementGroup& group) {
         }
         // A whole alternative of a choice matched: the choice is done.
         if (IsChoiceAlternative(nested)) return true;
-      } else if (nested.Occurrence() == kOccursOnce && !IsChoiceAlternative(nested)) {
+      } else if (nested.Occurrence() == ocOnce && !IsChoiceAlternative(nested)) {
         return false;
       }
       // An optional group that did not match is passed over, as is a failed alternative.
@@ -153,18 +155,18 @@ bool TXpContentMatcher::MatchOnce(const TXpDTDElementGroup& group) {
 bool TXpContentMatcher::MatchSequenceName(const TXpDTDElementContent& particle) {
   const std::u16string& name = particle.NodeName();
   switch (particle.Occurrence()) {
-    case kOccursOnce:
-    case kOccursOneOrMore:
+    case ocOnce:
+    case ocOneOrMore:
       SkipCommentsAndPIs();
       if (!ChildIsNamed(name)) return false;
       ++position_;
-      if (particle.Occurrence() == kOccursOneOrMore) SkipNamedAndCommentsAndPIs(name);
+      if (particle.Occurrence() == ocOneOrMore) SkipNamedAndCommentsAndPIs(name);
       return true;
-    case kOccursOptional:
+    case ocOptional:
       // No comment is skipped here: one in front of the optional child hides it.
       if (ChildIsNamed(name)) ++position_;
       return true;
-    case kOccursZeroOrMore: SkipNamedAndCommentsAndPIs(name); return true;
+    case ocZeroOrMore: SkipNamedAndCommentsAndPIs(name); return true;
     default: return true;
   }
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "xml/base/XpDTDCodes.h"
 #include "xml/objmodel/XpContentModel.h"
 #include "xml/objmodel/XpViolationReport.h"
 
@@ -126,13 +127,13 @@ class TXpElementCheck {
     for (int32_t i = 0; i < attlist.ChildNodes().Length(); ++i) {
       const TXpDTDAttDefinition& definition = DefinitionAt(attlist, i);
       if (definition.NodeName() != attribute.NodeName()) continue;
-      if (definition.AttrType() == kAttrEnumeration) {
+      if (definition.AttrType() == atEnumeration) {
         if (InEnumeration(definition, attribute.NodeValue())) return !valueRefused;
         valueRefused = true;
         Violation(vcValueNotInEnumeration, attribute);
         continue;
       }
-      if (definition.ValueType() == kValueFixed && attribute.NodeValue() != definition.NodeValue())
+      if (definition.ValueType() == dvFixed && attribute.NodeValue() != definition.NodeValue())
         return Violation(vcFixedAttributeChanged, attribute);
       return !valueRefused;
     }
@@ -144,7 +145,7 @@ class TXpElementCheck {
     bool valid = true;
     for (int32_t i = 0; i < attlist.ChildNodes().Length(); ++i) {
       const TXpDTDAttDefinition& definition = DefinitionAt(attlist, i);
-      if (definition.ValueType() == kValueRequired && FindAttribute(element, definition.NodeName()) == nullptr)
+      if (definition.ValueType() == dvRequired && FindAttribute(element, definition.NodeName()) == nullptr)
         valid = Violation(vcRequiredAttributeMissing, element);
     }
     return valid;
@@ -152,9 +153,9 @@ class TXpElementCheck {
 
   bool CheckContent(TXpNode& element, const TXpDTDElement& declaration) {
     switch (declaration.ContentType()) {
-      case kContentEmpty: return element.HasChildNodes() ? Violation(vcElementNotEmpty, element) : true;
-      case kContentMixed: return CheckChildNames(element, ContentModel(element, declaration));
-      case kContentElements: {
+      case ctEmpty: return element.HasChildNodes() ? Violation(vcElementNotEmpty, element) : true;
+      case ctMixed: return CheckChildNames(element, ContentModel(element, declaration));
+      case ctElements: {
         const TXpDTDElementGroup& model = ContentModel(element, declaration);
         const bool namesValid = CheckChildNames(element, model);
         return TXpContentMatcher(element, report_).Match(model) && namesValid;

@@ -94,6 +94,9 @@ class TXpParser : public TXpComponent {
 
   /// The encoding of the current input, else of the last one parsed.
   TXpCharEncoding GetCharEncoding() const;
+  /// The location (directory or base URL) of the input being read; empty for text that
+  /// stands for an entity, and outside a parse.
+  std::string InputLocation() const;
 
   /// The error lines of the last ParseSource.
   const rt::TStringList& ErrorLines() const { return errors_; }

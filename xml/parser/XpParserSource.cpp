@@ -42,6 +42,11 @@ TXpParser::~TXpParser() {
 
 TXpCharEncoding TXpParser::GetCharEncoding() const { return input_ ? input_->OutCharSet() : lastEncoding_; }
 
+std::string TXpParser::InputLocation() const {
+  const TXpBaseDirContext* context = input_ ? input_->DirContext() : nullptr;
+  return context != nullptr ? context->DirPart() : std::string();
+}
+
 bool TXpParser::ParseSource(const std::string& sourceName) {
   const WorkingDirectoryKeeper workingDirectory;
   errors_.Clear();

@@ -10,21 +10,21 @@ namespace {
 int32_t ReadOccurrence(std::u16string_view model, size_t& at) {
   if (at < model.size()) {
     switch (model[at]) {
-      case u'?': ++at; return 1;
-      case u'*': ++at; return 2;
-      case u'+': ++at; return 3;
+      case u'?': ++at; return ocOptional;
+      case u'*': ++at; return ocZeroOrMore;
+      case u'+': ++at; return ocOneOrMore;
       default: break;
     }
   }
-  return 0;
+  return ocOnce;
 }
 
-/// 0 when a choice bar follows, 1 for "," or the closing parenthesis.
+/// A choice when a bar follows; a sequence for "," or the closing parenthesis.
 int32_t ReadRelation(std::u16string_view model, size_t& at) {
   if (at >= model.size()) throw std::invalid_argument("unterminated model");
   const char16_t separator = model[at];
   if (separator == u',' || separator == u'|') ++at;
-  return separator == u'|' ? 0 : 1;
+  return separator == u'|' ? rlChoice : rlSequence;
 }
 
 }  // namespace
@@ -46,16 +46,16 @@ TXpDocumentType& DtdTreeBuilder::InternalOr(TXpDocumentType* dtd) {
 }
 
 TXpDTDElement& DtdTreeBuilder::Element(const std::u16string& name, std::u16string_view model, TXpDocumentType* dtd) {
-  int32_t contentType = 4;
-  if (model == u"ANY") contentType = 1;
-  if (model == u"EMPTY") contentType = 2;
-  if (model.starts_with(u"(#PCDATA")) contentType = 3;
+  int32_t contentType = ctElements;
+  if (model == u"ANY") contentType = ctAny;
+  if (model == u"EMPTY") contentType = ctEmpty;
+  if (model.starts_with(u"(#PCDATA")) contentType = ctMixed;
   TXpNodeRef<TXpDTDElement> element = InternalOr(dtd).CreateDTDElement(name, contentType);
   InternalOr(dtd).AppendChild(element.Get());
   if (model.starts_with(u"(")) {
     size_t at = 0;
     ReadGroup(*element, model, at);
-    static_cast<TXpDTDElementGroup*>(element->FirstChild())->SetRelation(1);
+    static_cast<TXpDTDElementGroup*>(element->FirstChild())->SetRelation(rlSequence);
   }
   return *element;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "xml/base/XpDTDCodes.h"
 #include "xml/dom/XpDOM.h"
 
 namespace xp::test {
@@ -13,9 +14,9 @@ namespace xp::test {
 /// One attribute definition: name, type code, enumeration, default kind, default value.
 struct AttDef {
   std::u16string name{};
-  int32_t attrType = 1;
+  int32_t attrType = atCDATA;
   std::vector<std::u16string> enumeration{};
-  int32_t valueType = 2;
+  int32_t valueType = dvImplied;
   std::u16string value{};
 };
 

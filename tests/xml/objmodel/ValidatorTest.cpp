@@ -7,6 +7,7 @@
 
 #include "DtdTreeBuilder.h"
 #include "platform/CodePage.h"
+#include "xml/base/XpDTDCodes.h"
 #include "xml/objmodel/XpValidator.h"
 
 namespace xp::test {
@@ -58,7 +59,7 @@ TEST_F(ValidatorTest, ValidDocumentReportsNothing) {
   tree_.Element(u"r", u"(a,b*)");
   tree_.Element(u"a", u"(#PCDATA)");
   tree_.Element(u"b", u"EMPTY");
-  tree_.Attlist(u"b", {{.name = u"k", .valueType = 3}});
+  tree_.Attlist(u"b", {{.name = u"k", .valueType = dvRequired}});
   TXpElement& root = tree_.Add(u"r");
   tree_.AddChildren(root, u"a b b");
   tree_.AddChildren(*root.ChildNodes().Item(0), u"#text");
@@ -104,9 +105,9 @@ TEST_F(ValidatorTest, NamesCompareExactlyWhateverIgnoreCaseSays) {
 TEST_F(ValidatorTest, ReportsWithinOneElementComeInTheFixedOrder) {
   tree_.DocType(u"e");
   tree_.Element(u"e", u"(a)");
-  tree_.Attlist(u"e", {{.name = u"x", .attrType = 9, .enumeration = {u"on", u"off"}},
-                       {.name = u"y", .valueType = 4, .value = u"fixed"},
-                       {.name = u"z", .valueType = 3}});
+  tree_.Attlist(u"e", {{.name = u"x", .attrType = atEnumeration, .enumeration = {u"on", u"off"}},
+                       {.name = u"y", .valueType = dvFixed, .value = u"fixed"},
+                       {.name = u"z", .valueType = dvRequired}});
   TXpElement& root = tree_.Add(u"e");
   tree_.SetAttribute(root, u"w", u"1");
   tree_.SetAttribute(root, u"x", u"ON");
@@ -124,22 +125,22 @@ TEST_F(ValidatorTest, AttributeChecks) {
   };
   const Case cases[] = {
       {"no attlist: one report for the element", {}, u"a", u"1", true, "10:r"},
-      {"required, element without attributes", {{.name = u"k", .valueType = 3}}, u"", u"", true, "13:r"},
-      {"required present", {{.name = u"k", .valueType = 3}}, u"k", u"", true, ""},
-      {"enumeration is case-sensitive", {{.name = u"k", .attrType = 9, .enumeration = {u"yes"}}}, u"k", u"Yes",
+      {"required, element without attributes", {{.name = u"k", .valueType = dvRequired}}, u"", u"", true, "13:r"},
+      {"required present", {{.name = u"k", .valueType = dvRequired}}, u"k", u"", true, ""},
+      {"enumeration is case-sensitive", {{.name = u"k", .attrType = atEnumeration, .enumeration = {u"yes"}}}, u"k", u"Yes",
        true, "12:k"},
-      {"enumeration listed", {{.name = u"k", .attrType = 9, .enumeration = {u"no", u"yes"}}}, u"k", u"yes", true,
+      {"enumeration listed", {{.name = u"k", .attrType = atEnumeration, .enumeration = {u"no", u"yes"}}}, u"k", u"yes", true,
        ""},
-      {"defaulted fixed value", {{.name = u"k", .valueType = 4, .value = u"v"}}, u"k", u"v", false, ""},
-      {"fixed value changed", {{.name = u"k", .valueType = 4, .value = u"v"}}, u"k", u"w", true, "11:k"},
+      {"defaulted fixed value", {{.name = u"k", .valueType = dvFixed, .value = u"v"}}, u"k", u"v", false, ""},
+      {"fixed value changed", {{.name = u"k", .valueType = dvFixed, .value = u"v"}}, u"k", u"w", true, "11:k"},
       {"fixed enumeration is only an enumeration",
-       {{.name = u"k", .attrType = 9, .enumeration = {u"v", u"w"}, .valueType = 4, .value = u"v"}}, u"k", u"w",
+       {{.name = u"k", .attrType = atEnumeration, .enumeration = {u"v", u"w"}, .valueType = dvFixed, .value = u"v"}}, u"k", u"w",
        true, ""},
       {"undeclared attribute", {{.name = u"k"}}, u"K", u"1", true, "15:K"},
       {"second definition of a name is not read for other types",
-       {{.name = u"k", .valueType = 4, .value = u"v"}, {.name = u"k"}}, u"k", u"w", true, "11:k"},
+       {{.name = u"k", .valueType = dvFixed, .value = u"v"}, {.name = u"k"}}, u"k", u"w", true, "11:k"},
       {"a later enumeration that lists the value does not undo the report",
-       {{.name = u"k", .attrType = 9, .enumeration = {u"a"}}, {.name = u"k", .attrType = 9, .enumeration = {u"b"}}},
+       {{.name = u"k", .attrType = atEnumeration, .enumeration = {u"a"}}, {.name = u"k", .attrType = atEnumeration, .enumeration = {u"b"}}},
        u"k", u"b", true, "12:k"},
   };
   for (const Case& c : cases) {
@@ -159,7 +160,7 @@ TEST_F(ValidatorTest, OnlyTheFirstAttlistOfAnElementIsRead) {
   tree_.DocType(u"r");
   tree_.Element(u"r", u"EMPTY");
   tree_.Attlist(u"r", {{.name = u"a"}});
-  tree_.Attlist(u"r", {{.name = u"b", .valueType = 3}});
+  tree_.Attlist(u"r", {{.name = u"b", .valueType = dvRequired}});
   TXpElement& root = tree_.Add(u"r");
   tree_.SetAttribute(root, u"a", u"1");
   tree_.SetAttribute(root, u"b", u"2");
@@ -169,7 +170,7 @@ TEST_F(ValidatorTest, OnlyTheFirstAttlistOfAnElementIsRead) {
 TEST_F(ValidatorTest, DeclarationsAreFoundInConditionalSectionsAndTheExternalSubset) {
   TXpDocumentType& internal = tree_.DocType(u"r");
   TXpDocumentType& external = tree_.ExternalDTD();
-  TXpNodeRef<TXpDTDConditional> section = internal.CreateConditional(0);
+  TXpNodeRef<TXpDTDConditional> section = internal.CreateConditional(csInclude);
   internal.AppendChild(section.Get());
   tree_.Element(u"r", u"(a,b)", section.Get());
   tree_.Element(u"a", u"ANY", &external);
@@ -273,7 +274,7 @@ TEST_F(ValidatorTest, StopAfterADocumentLevelReportSkipsTheRest) {
 TEST_F(ValidatorTest, StopOnUndeclaredAttributeEndsTheWalk) {
   tree_.DocType(u"r");
   tree_.Element(u"r", u"EMPTY");
-  tree_.Attlist(u"r", {{.name = u"k", .valueType = 3}});
+  tree_.Attlist(u"r", {{.name = u"k", .valueType = dvRequired}});
   TXpElement& root = tree_.Add(u"r");
   tree_.SetAttribute(root, u"a", u"1");
   tree_.SetAttribute(root, u"b", u"1");
@@ -285,7 +286,7 @@ TEST_F(ValidatorTest, ElementDeclarationWithoutGroupEndsTheWalkAfterReport2) {
   tree_.DocType(u"r");
   tree_.Element(u"r", u"ANY");
   tree_.Element(u"a", u"EMPTY");
-  tree_.Document().DocType()->AppendChild(tree_.Document().DocType()->CreateDTDElement(u"b", 3).Get());
+  tree_.Document().DocType()->AppendChild(tree_.Document().DocType()->CreateDTDElement(u"b", ctMixed).Get());
   TXpElement& root = tree_.Add(u"r");
   tree_.AddChildren(root, u"b a");
   tree_.AddChildren(*root.ChildNodes().Item(0), u"x");
@@ -302,13 +303,13 @@ TEST_F(ValidatorTest, MalformedDeclarationTreesEndTheWalkWithoutReport) {
   const Case cases[] = {
       {"group without particles",
        [](TXpDocumentType& dtd) {
-         TXpNodeRef<TXpDTDElement> element = dtd.CreateDTDElement(u"r", 4);
+         TXpNodeRef<TXpDTDElement> element = dtd.CreateDTDElement(u"r", ctElements);
          dtd.AppendChild(element.Get());
          element->AppendChild(element->CreateGroup().Get());
        }},
       {"group holding an attribute list",
        [](TXpDocumentType& dtd) {
-         TXpNodeRef<TXpDTDElement> element = dtd.CreateDTDElement(u"r", 4);
+         TXpNodeRef<TXpDTDElement> element = dtd.CreateDTDElement(u"r", ctElements);
          dtd.AppendChild(element.Get());
          TXpNodeRef<TXpDTDElementGroup> group = element->CreateGroup();
          element->AppendChild(group.Get());
@@ -316,10 +317,10 @@ TEST_F(ValidatorTest, MalformedDeclarationTreesEndTheWalkWithoutReport) {
        }},
       {"attribute list holding an element declaration",
        [](TXpDocumentType& dtd) {
-         dtd.AppendChild(dtd.CreateDTDElement(u"r", 1).Get());
+         dtd.AppendChild(dtd.CreateDTDElement(u"r", ctAny).Get());
          TXpNodeRef<TXpDTDAttlist> attlist = dtd.CreateAttlist(u"r");
          dtd.AppendChild(attlist.Get());
-         attlist->AppendChild(dtd.CreateDTDElement(u"x", 1).Get());
+         attlist->AppendChild(dtd.CreateDTDElement(u"x", ctAny).Get());
        }},
   };
   for (const Case& c : cases) {

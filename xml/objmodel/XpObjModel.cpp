@@ -1,0 +1,71 @@
+// TXpObjModel: construction, loading a source and validating what was loaded.
+#include "xml/objmodel/XpObjModel.h"
+
+#include "platform/CodePage.h"
+
+namespace xp {
+
+namespace {
+
+void MakeNameList(rt::TStringList& names) {
+  names.SetSorted(true);
+  names.SetDuplicates(rt::TDuplicates::dupIgnore);
+}
+
+void CopyLines(const rt::TStringList& from, rt::TStringList& to) {
+  to.Clear();
+  for (int i = 0; i < from.Count(); ++i) to.Add(from[i]);
+}
+
+}  // namespace
+
+TXpObjModel::TXpObjModel(rt::TComponent* owner)
+    : TXpComponent(owner), parser_(std::make_unique<TXpParser>(this)), document_(MakeNode<TXpDocument>()) {
+  MakeNameList(attributeNames_);
+  MakeNameList(elementNames_);
+  // The parser always raises, so that LoadSource sees every failure and cleans up after it.
+  parser_->SetRaiseErrors(true);
+  InstallBuildHandlers();
+}
+
+TXpObjModel::~TXpObjModel() = default;
+
+void TXpObjModel::SetOnResolveEntity(TXpResolveEvent handler) {
+  onResolveEntity_ = std::move(handler);
+  parser_->OnResolveEntity = onResolveEntity_;
+}
+
+bool TXpObjModel::LoadSource(const std::string& sourceName) {
+  document_->ClearChildNodes();
+  building_.clear();
+  building_.push_back(TXpNodeRef<TXpNode>::Share(document_.Get()));
+  errorList_.Clear();
+  parser_->SetNormalizeData(normalizeData_);
+  try {
+    const bool loaded = parser_->ParseSource(sourceName);
+    outCharSet_ = parser_->GetCharEncoding();
+    if (!loaded) CopyLines(parser_->ErrorLines(), errorList_);
+    document_->SetLocation(platform::SystemToWide(parser_->DocLocation()));
+    return loaded;
+  } catch (...) {
+    // The parser has listed its own errors; a failure of the tree has none to list.
+    CopyLines(parser_->ErrorLines(), errorList_);
+    DiscardPartialTree();
+    if (raiseErrors_) throw;
+    return false;
+  }
+}
+
+void TXpObjModel::DiscardPartialTree() {
+  pendingAttributes_.clear();
+  while (!building_.empty()) building_.pop_back();
+  document_->ClearChildNodes();
+}
+
+bool TXpObjModel::Validate() {
+  const TXpStandaloneFacts facts{.declaredStandalone = parser_->IsStandalone(),
+                                 .referredToExternal = parser_->HasExternals()};
+  return ValidateDocument(*document_, facts, this, OnInvalidDocument);
+}
+
+}  // namespace xp
