@@ -93,4 +93,23 @@ void WriteDtdDocument(const std::string& path, int64_t bytes) {
   out << "</catalog>\n";
 }
 
+void WriteLaughsDocument(const std::string& path) {
+  std::ofstream out = OpenForWriting(path);
+  out << "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n  <!ENTITY lol0 \"lol\">\n";
+  for (int level = 1; level <= 9; ++level) {
+    out << "  <!ENTITY lol" << level << " \"";
+    for (int i = 0; i < 10; ++i) out << "&lol" << level - 1 << ';';
+    out << "\">\n";
+  }
+  out << "]>\n<lolz>&lol9;</lolz>\n";
+}
+
+void WriteQuadraticDocument(const std::string& path, int64_t entityBytes, int64_t references) {
+  std::ofstream out = OpenForWriting(path);
+  out << "<?xml version=\"1.0\"?>\n<!DOCTYPE big [\n  <!ENTITY big \"" << std::string(static_cast<size_t>(entityBytes), 'x')
+      << "\">\n]>\n<big>";
+  for (int64_t i = 0; i < references; ++i) out << "&big;";
+  out << "</big>\n";
+}
+
 }  // namespace bench

@@ -17,4 +17,11 @@ void WriteUtf16Copy(const std::string& utf8Path, const std::string& utf16Path);
 /// and attribute it uses, with defaulted attributes and internal entities in the content.
 void WriteDtdDocument(const std::string& path, int64_t bytes);
 
+/// Writes "billion laughs": ten levels of entities of ten references each, about 3 GB of
+/// text once expanded, referenced once from the document element.
+void WriteLaughsDocument(const std::string& path);
+
+/// Writes one entity of `entityBytes` characters referenced `references` times from content.
+void WriteQuadraticDocument(const std::string& path, int64_t entityBytes, int64_t references);
+
 }  // namespace bench

@@ -40,11 +40,19 @@ int RunOne(const std::string& parserName, const std::string& path) {
   return 2;
 }
 
-Measurement Measure(const std::string& parserName, const std::string& path) {
+/// Runs one parse in a child process; `contained` caps the child's address space and CPU
+/// time, for documents that a parser without defences would expand without end.
+Measurement Measure(const std::string& parserName, const std::string& path, bool contained = false) {
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
+    if (contained) {
+      const rlimit memory{rlim_t{2} << 30, rlim_t{2} << 30};
+      const rlimit cpu{30, 30};
+      ::setrlimit(RLIMIT_AS, &memory);
+      ::setrlimit(RLIMIT_CPU, &cpu);
+    }
     ::dup2(pipeFds[1], STDOUT_FILENO);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
@@ -61,8 +69,9 @@ Measurement Measure(const std::string& parserName, const std::string& path) {
   ::wait4(child, &status, 0, &usage);
   Measurement m;
   long long events = 0;
-  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-         std::sscanf(output.c_str(), "%lld %lf", &events, &m.seconds) == 2;
+  // A parse that fails still reports how long it took.
+  const bool reported = std::sscanf(output.c_str(), "%lld %lf", &events, &m.seconds) == 2;
+  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && reported;
   m.events = events;
   m.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return m;
@@ -80,6 +89,18 @@ void Report(const std::string& label, const std::string& path, const std::vector
     }
     std::printf("  %-12s %10.3f %10.1f %12.1f %12lld\n", runner.name, m.seconds, megabytes / m.seconds, m.peakMb,
                 static_cast<long long>(m.events));
+  }
+}
+
+/// For documents that should be refused: how long each parser takes to stop, how much
+/// memory it needs on the way, and whether it refused the document or hit the caps.
+void ReportBomb(const std::string& label, const std::string& path) {
+  std::printf("\n%s\n", label.c_str());
+  std::printf("  %-12s %10s %12s  %s\n", "parser", "seconds", "peak MB", "outcome");
+  for (const bench::Runner& runner : bench::EventRunners()) {
+    const Measurement m = Measure(runner.name, path, true);
+    const char* outcome = m.ok ? "parsed" : m.seconds > 0 ? "refused" : "stopped by the caps";
+    std::printf("  %-12s %10.3f %12.1f  %s\n", runner.name, m.seconds, m.peakMb, outcome);
   }
 }
 
@@ -113,5 +134,13 @@ int main(int argc, char** argv) {
   std::printf("\nTree building: the whole document in memory; \"events\" counts its nodes.\n");
   Report("UTF-8, attributes, text, comments, CDATA, references", mixed, bench::TreeRunners());
   Report("internal subset declaring every element and attribute, validated", dtd, bench::ValidatingRunners());
+
+  const std::string laughs = (dir / "laughs.xml").string();
+  const std::string quadratic = (dir / "quadratic.xml").string();
+  bench::WriteLaughsDocument(laughs);
+  bench::WriteQuadraticDocument(quadratic, 50000, 5000);
+  std::printf("\nEntity expansion bombs: every parser should stop early, in little memory.\n");
+  ReportBomb("billion laughs: 10 levels of 10 references, 3 GB expanded", laughs);
+  ReportBomb("one 50 KB entity referenced 5000 times, 250 MB expanded", quadratic);
   return 0;
 }

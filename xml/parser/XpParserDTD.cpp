@@ -324,21 +324,20 @@ void TXpParser::ParseIgnoredSection() {
       TakeChar(ignored);
     }
   }
-  // The text is reported as character data, exactly as written.
-  const bool preserveSpace = preserveSpace_;
-  const int contentType = currentContentType_;
+  // The text is reported as character data, exactly as written, whatever the handler does.
+  struct ContentStateKeeper {
+    TXpParser& parser;
+    bool preserveSpace = parser.preserveSpace_;
+    int contentType = parser.currentContentType_;
+    ~ContentStateKeeper() {
+      parser.preserveSpace_ = preserveSpace;
+      parser.currentContentType_ = contentType;
+    }
+  } keeper{*this};
   preserveSpace_ = true;
   currentContentType_ = ctMixed;
-  try {
-    AppendText(ignored);
-    FlushText();
-  } catch (...) {
-    preserveSpace_ = preserveSpace;
-    currentContentType_ = contentType;
-    throw;
-  }
-  preserveSpace_ = preserveSpace;
-  currentContentType_ = contentType;
+  AppendText(ignored);
+  FlushText();
 }
 
 }  // namespace xp
