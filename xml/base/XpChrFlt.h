@@ -36,6 +36,9 @@ enum XpFilterFormat : uint8_t {
 /// What ReadNextChar answers once the input is exhausted; XML forbids the character itself.
 inline constexpr int32_t kXpEndOfInput = 1;
 
+/// How far into its stream a filter reads; a character beyond raises "Input larger than 256 MiB".
+inline constexpr int64_t kXpMaxInputSize = int64_t{256} << 20;
+
 /// The buffered byte source under a filter, and its byte-order mark.
 ///
 /// While more of the stream remains, the last kReserve bytes of the buffer are kept back: a

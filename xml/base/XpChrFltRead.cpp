@@ -8,7 +8,10 @@ namespace xp {
 
 int32_t TXpInCharFilter::DecodeChar() {
   // A refill happens only between characters: the reserve holds every byte of the next one.
-  if (index_ >= readLimit_ && !lookAhead_ && !streamExhausted_) Refill();
+  if (index_ >= readLimit_ && !lookAhead_ && !streamExhausted_) {
+    Refill();
+    if (positionAfterRead_ > kXpMaxInputSize) Fail(XpMsg::InputTooLarge);
+  }
   if (index_ >= bytesInBuffer_) return kEndOfData;
   switch (format_) {
     case ffUTF16LE: return DecodeUtf16(false);

@@ -66,6 +66,11 @@ const std::array kMessages = {
     u"Invalid ftp directory",
     u"Expected: ",
     u"Entity expansion produces too much text, stopped at entity: ",
+    u"Input larger than 256 MiB",
+    u"Elements nested deeper than 1024 levels at element: ",
+    u"More than 1024 attributes in the start tag of element: ",
+    u"Name longer than 65536 characters",
+    u"Entity references nested deeper than 64 levels",
 };
 static_assert(kMessages.size() == static_cast<size_t>(XpMsg::Count_), "one text per XpMsg");
 

@@ -73,6 +73,11 @@ enum class XpMsg {
   InvalidFtpDirectory,
   ExpectedChar,
   EntityExpansionLimit,
+  InputTooLarge,
+  ElementNestingTooDeep,
+  TooManyAttributes,
+  NameTooLong,
+  InputNestingTooDeep,
   Count_
 };
 

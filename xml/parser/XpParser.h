@@ -76,6 +76,12 @@ using TXpDTDNotationEvent = std::function<void(rt::TObject* oOwner, const std::u
                                                const std::u16string& sPublicId, const std::u16string& sSystemId)>;
 using TXpDTDConditionalStartEvent = std::function<void(rt::TObject* oOwner, int wType)>;
 
+/// Bounds on what one document may make the parser hold, each refused with an error of its own.
+inline constexpr size_t kXpMaxElementDepth = 1024;  ///< elements open at once
+inline constexpr size_t kXpMaxAttributes = 1024;    ///< attributes written in one start tag
+inline constexpr size_t kXpMaxNameLength = 65536;   ///< UTF-16 units of one name
+inline constexpr size_t kXpMaxInputDepth = 64;      ///< inputs open at once: entities within entities
+
 /// Bits of ReadLiteral's flags.
 enum : int {
   lfReferences = 1,     ///< "&" starts a reference; without it "&" is an ordinary character

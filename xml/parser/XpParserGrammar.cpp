@@ -184,6 +184,7 @@ void TXpParser::ParseElement() {
     const bool firstOfItsName = ParseAttribute(xmlSpace, xmlSpaceWritten);
     SkipWhitespace(true);
     if (!firstOfItsName) RaiseError(XpMsg::AttributeRedefined);
+    if (startTagAttributes_.size() > kXpMaxAttributes) RaiseError(XpMsg::TooManyAttributes, rt::QuotedStr(name));
   }
   ReportDefaultedAttributes(name);
   ApplySpaceHandling(name, xmlSpaceWritten ? &xmlSpace : nullptr);
@@ -194,6 +195,7 @@ void TXpParser::ParseElement() {
     if (OnEndElement) OnEndElement(this, name);
     LeaveElement(parent);
   } else {
+    if (openElements_.size() == kXpMaxElementDepth) RaiseError(XpMsg::ElementNestingTooDeep, rt::QuotedStr(name));
     if (OnStartElement) OnStartElement(this, name);
     openElements_.push_back(std::move(parent));
   }

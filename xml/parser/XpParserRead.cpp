@@ -69,7 +69,10 @@ bool TXpParser::IsEndOfInput() {
   return inputStack_.empty() && AtEndOfCurrentInput();
 }
 
-void TXpParser::PushInput() { inputStack_.push_back(std::move(input_)); }
+void TXpParser::PushInput() {
+  if (inputStack_.size() + 1 >= kXpMaxInputDepth) RaiseError(XpMsg::InputNestingTooDeep);
+  inputStack_.push_back(std::move(input_));
+}
 
 void TXpParser::PopInput() {
   input_ = std::move(inputStack_.back());
@@ -177,9 +180,12 @@ std::u16string TXpParser::ReadNameChars(bool startRule) {
     const char16_t c = PeekChar();
     if (IsNameTerminator(c)) return name;
     if (!UnitIsNameChar(startRule && name.empty(), c)) RaiseError(XpMsg::InvalidXmlName, rt::QuotedStr(std::u16string(1, c)));
+    if (name.size() == kXpMaxNameLength) RaiseError(XpMsg::NameTooLong);
     name.push_back(c);
     SkipChar();
-    input_->TakePlainRun(name, [](char16_t following) { return UnitIsNameChar(false, following); });
+    input_->TakePlainRun(name, [&name](char16_t following) {
+      return name.size() < kXpMaxNameLength && UnitIsNameChar(false, following);
+    });
   }
 }
 

@@ -97,7 +97,7 @@ TEST_F(ParserSourceTest, SmallBuffersGiveTheSameEvents) {
   }
 }
 
-TEST_F(ParserSourceTest, DeepNestingCostsNoStack) {
+TEST_F(ParserSourceTest, DeepNestingStopsAtTheBound) {
   constexpr int kDepth = 1000000;
   std::string document;
   document.reserve(kDepth * 7 + 2);
@@ -105,11 +105,13 @@ TEST_F(ParserSourceTest, DeepNestingCostsNoStack) {
   document += "x";
   for (int i = 0; i < kDepth; ++i) document += "</e>";
   TXpParser parser(nullptr);
-  int ends = 0;
-  parser.OnEndElement = [&ends](rt::TObject*, const std::u16string&) { ++ends; };
+  int starts = 0;
+  parser.OnStartElement = [&starts](rt::TObject*, const std::u16string&) { ++starts; };
   WriteFile(Path("deep.xml"), document);
-  EXPECT_TRUE(parser.ParseSource(Path("deep.xml")));
-  EXPECT_EQ(ends, kDepth);
+  EXPECT_FALSE(parser.ParseSource(Path("deep.xml")));
+  EXPECT_EQ(starts, static_cast<int>(kXpMaxElementDepth));
+  ASSERT_EQ(parser.ErrorLines().Count(), 1);
+  EXPECT_NE(parser.ErrorLines()[0].find("Elements nested deeper than 1024 levels"), std::string::npos);
 }
 
 }  // namespace
