@@ -13,6 +13,7 @@
 #include "platform/posix/DirectoryListing.h"
 #include "platform/posix/NameMatch.h"
 #include "platform/posix/NativePath.h"
+#include "platform/posix/ReplaceTempFile.h"
 
 namespace platform {
 namespace {
@@ -40,8 +41,7 @@ class UniqueFd {
 // A temporary file beside the target, removed again unless it was renamed into place.
 class TempFileBeside {
  public:
-  explicit TempFileBeside(const std::string& directory)
-      : path_(directory + "/.xmlinstaller-XXXXXX"), fd_(::mkostemp(path_.data(), O_CLOEXEC)) {}
+  explicit TempFileBeside(const std::string& directory) : fd_(posix::CreateReplaceTempFile(directory, path_)) {}
   TempFileBeside(const TempFileBeside&) = delete;
   TempFileBeside& operator=(const TempFileBeside&) = delete;
   ~TempFileBeside() {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/posix/NativePath.h"
+#include "platform/posix/ReplaceTempFile.h"
 #include "platform/posix/WineRegistryStore.h"
 
 namespace platform::posix {
@@ -174,8 +175,10 @@ Status WineRegistryStore::Replace(const std::string& fileName, const FileStamp& 
     problem = Describe(fileName, "cannot be examined", errno);
     return registry::kRegistryIoFailed;
   }
-  std::string temporary = target + ".XXXXXX";
-  Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  const size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  std::string temporary;
+  Descriptor file(CreateReplaceTempFile(directory, temporary));
   if (file.Get() < 0) {
     const int error = errno;
     problem = Describe(fileName, "cannot be rewritten", error);
@@ -197,9 +200,7 @@ Status WineRegistryStore::Replace(const std::string& fileName, const FileStamp& 
     return registry::kRegistryIoFailed;
   }
   if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("cannot be replaced", errno);
-  const std::string directory = target.substr(0, target.rfind('/') + 1);
-  Descriptor directoryFile(::open(directory.empty() ? "." : directory.c_str(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Descriptor directoryFile(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directoryFile.Get() >= 0) ::fsync(directoryFile.Get());  // makes the rename durable
   return registry::kSuccess;
 }
