@@ -20,4 +20,17 @@ enum class MessageBoxKind {
 /// Shows a box and returns when it is gone.
 void ShowMessageBox(const std::string& caption, MessageBoxKind kind, const std::string& text);
 
+/// A box written as text, where no box can be shown: the caption on a line of its own, then
+/// the text with each CR LF written as a line break, then a line break unless the text
+/// already ends with one.
+inline std::string MessageBoxAsText(const std::string& caption, const std::string& text) {
+  std::string lines = caption + "\n";
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines += text[i];
+  }
+  if (lines.back() != '\n' || text.empty()) lines += '\n';
+  return lines;
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "installer/WynAppInfo.h"
+#include "platform/CodePage.h"
 #include "platform/Process.h"
 #include "runtime/Exception.h"
 #include "tests/fixtures/version/VersionFixtures.h"
@@ -31,9 +32,9 @@ TEST(WynAppInfo, TenStringsWithTheFileVersionRebuiltFromTheFixedBlock) {
     EXPECT_EQ(info.ReleaseNumber(), 2600);
     EXPECT_EQ(info.BuildNumber(), 0);
     EXPECT_EQ(InfoStrings(info),
-              (std::vector<std::string>{"Wyn Test Company", "Caf\u00E9 \u4E2D\U0001F600 library",
-                                        "5.1.2600.0", "english", "\u00A9 Wyn Test Company",
-                                        "Wyn\u2122", "english.dll", "Wyn Fixtures", "5.1 beta", ""}));
+              (std::vector<std::string>{"Wyn Test Company", platform::WideToSystem(u"Caf\u00E9 \u4E2D\U0001F600 library"),
+                                        "5.1.2600.0", "english", platform::WideToSystem(u"\u00A9 Wyn Test Company"),
+                                        platform::WideToSystem(u"Wyn\u2122"), "english.dll", "Wyn Fixtures", "5.1 beta", ""}));
   }
 }
 

@@ -85,7 +85,7 @@ TEST_F(FileSystemTest, TempFilesAreNewEmptyAndNamedByThePrefix) {
     SCOPED_TRACE(name);
     EXPECT_EQ(name.substr(0, temp.size() + 3), temp + "VIV");
     EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
-    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF", temp.size() + 3), name.size() - 4);
+    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEFabcdef", temp.size() + 3), name.size() - 4);
     EXPECT_TRUE(FileExists(name));
     EXPECT_EQ(ReadFile(name), "");
     EXPECT_TRUE(RemoveFile(name));

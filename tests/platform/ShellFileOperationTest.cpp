@@ -85,17 +85,19 @@ TEST_F(ShellFileOperationTest, DeletingWhatIsMissingFails) {
 }
 
 TEST_F(ShellFileOperationTest, WildcardsMatchIgnoringCase) {
-  for (const char* name : {"a.TMP", "b.tmp", "keep.txt", "c.tmpx"}) WriteFile(Path(name), name);
+  // Every name here is its own short 8.3 name: Windows matches wildcards against both names,
+  // and "c.tmpx" would match "*.tmp" through its short name "C~1.TMP".
+  for (const char* name : {"a.TMP", "b.tmp", "keep.txt", "c.tm"}) WriteFile(Path(name), name);
   ASSERT_TRUE(CreateDirectories(Path("dir.tmp")));
   EXPECT_FALSE(Delete(Path("*.tmp"), kShellNoConfirmation | kShellFilesOnly).Failed());
   EXPECT_FALSE(FileExists(Path("a.TMP")));
   EXPECT_FALSE(FileExists(Path("b.tmp")));
   EXPECT_TRUE(FileExists(Path("keep.txt")));
-  EXPECT_TRUE(FileExists(Path("c.tmpx")));
+  EXPECT_TRUE(FileExists(Path("c.tm")));
   EXPECT_TRUE(DirectoryExists(Path("dir.tmp")));  // files only
 
-  EXPECT_FALSE(Delete(Path("?.tmp?")).Failed());
-  EXPECT_FALSE(FileExists(Path("c.tmpx")));
+  EXPECT_FALSE(Delete(Path("?.t?")).Failed());
+  EXPECT_FALSE(FileExists(Path("c.tm")));
   EXPECT_FALSE(Delete(Path("*.none"), kShellNoConfirmation | kShellFilesOnly).Failed());  // no match
 }
 
