@@ -14,8 +14,11 @@
 #endif
 #include <windows.h>
 #include <shellapi.h>
+#include <wininet.h>  // types and constants only: the library itself is loaded at run time
 
 #undef SetCurrentDirectory
+#undef FtpSetCurrentDirectory
+#undef FtpOpenFile
 
 #include <string>
 #include <system_error>

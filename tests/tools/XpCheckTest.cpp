@@ -37,11 +37,15 @@ struct ToolRun {
 /// in its second byte), the code itself on Windows.
 int ExitCode(int systemStatus) { return systemStatus > 0xFF ? (systemStatus >> 8) & 0xFF : systemStatus; }
 
+/// The text of the file `path`, with CR LF read as a line break: on Windows the tool writes
+/// its lines as text files end them there.
 std::string Slurp(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream content;
   content << file.rdbuf();
-  return content.str();
+  std::string text = content.str();
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
 }
 
 ToolRun RunXpCheck(const std::string& arguments, const std::string* document = nullptr) {

@@ -2,14 +2,26 @@
 
 #include <string>
 
-#include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "tests/xml/parser/ParserFixture.h"
+#include "xml/base/XpConvert.h"
 
 namespace xp {
 namespace {
 
 using ParserSourceTest = ParserTest;
+
+/// The UTF-16 units of UTF-8 text of the basic plane, whatever the system code page is.
+std::u16string Utf16Of(const std::string& utf8) {
+  std::u16string units;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  for (size_t at = 0; at < utf8.size();) {
+    const auto length = static_cast<size_t>(Utf8LengthFromLead(bytes[at]));
+    units += *CodePointToUnit(*Utf8ToCodePoint({bytes + at, length}));
+    at += length;
+  }
+  return units;
+}
 
 TEST_F(ParserSourceTest, MissingFileIsListedAndRaised) {
   const std::string missing = Path("missing.xml");
@@ -80,7 +92,7 @@ TEST_F(ParserSourceTest, SmallBuffersGiveTheSameEvents) {
   }
   document += "</" + name + ">";
   std::string utf16 = "\xFF\xFE";
-  for (const char16_t unit : platform::SystemToWide(document)) {
+  for (const char16_t unit : Utf16Of(document)) {
     utf16 += static_cast<char>(unit & 0xFF);
     utf16 += static_cast<char>(unit >> 8);
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/xml/parser/XpInetServers.h"
+#include "tests/xml/parser/posix/XpInetServers.h"
 #include "xml/base/XpExcept.h"
 #include "xml/parser/XpInet.h"
 
