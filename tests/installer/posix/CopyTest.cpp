@@ -3,7 +3,7 @@
 // scenarios carry files with versions.
 #include <gtest/gtest.h>
 
-#include "tests/installer/InstallerFixture.h"
+#include "tests/installer/posix/InstallerFixture.h"
 
 namespace inst {
 namespace {

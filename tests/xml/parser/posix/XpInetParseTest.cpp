@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/xml/parser/ParserFixture.h"
-#include "tests/xml/parser/XpInetServers.h"
+#include "tests/xml/parser/posix/XpInetServers.h"
 #include "xml/parser/XpDirContext.h"
 
 namespace xp {

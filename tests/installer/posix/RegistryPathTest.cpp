@@ -4,7 +4,7 @@
 
 #include "installer/Registry.h"
 #include "platform/CodePage.h"
-#include "tests/installer/InstallerFixture.h"
+#include "tests/installer/posix/InstallerFixture.h"
 
 namespace inst {
 namespace {

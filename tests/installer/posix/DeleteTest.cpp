@@ -2,7 +2,7 @@
 // cases that do nothing.
 #include <gtest/gtest.h>
 
-#include "tests/installer/InstallerFixture.h"
+#include "tests/installer/posix/InstallerFixture.h"
 
 namespace inst {
 namespace {
