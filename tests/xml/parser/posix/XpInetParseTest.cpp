@@ -33,7 +33,9 @@ class XpInetParseTest : public testing::ServedDirectoryTest, public ::testing::W
     ServedDirectoryTest::SetUp();
     parser_ = std::make_unique<DeclaringParser>(nullptr);
     AttachEventLog(*parser_, [this](const std::string& line) {
-      if (line.rfind("StartElement", 0) == 0 || line.rfind("CharData", 0) == 0) events_ += line + "\n";
+      for (const char* kept : {"StartElement", "Attribute", "CharData"}) {
+        if (line.rfind(kept, 0) == 0) events_ += line + "\n";
+      }
     });
     parser_->Declare = [](DeclaringParser& parser) {
       parser.AddEntity(u"relative", ExternalEntity(u"sub/part.xml"));
@@ -62,6 +64,15 @@ TEST_P(XpInetParseTest, DocumentAndItsEntitiesComeFromTheServer) {
             "StartElement \"b\"\nCharData \"rooted\"\n");
   EXPECT_EQ(parser_->DocLocation(), Location("dir/"));
   EXPECT_EQ(parser_->DocName(), "doc.xml");
+}
+
+TEST_P(XpInetParseTest, ExternalSubsetAndItsParameterEntityComeFromTheServer) {
+  Serve("dir/doc.xml", "<!DOCTYPE doc SYSTEM 'dtd/doc.dtd'><doc>&e;</doc>");
+  Serve("dir/dtd/doc.dtd", "<!ATTLIST doc kind CDATA 'from-dtd'>\n<!ENTITY % more SYSTEM 'more.ent'>\n%more;\n");
+  Serve("dir/dtd/more.ent", "<!ENTITY e 'from-entity'>");
+  EXPECT_TRUE(parser_->ParseSource(Url("dir/doc.xml")));
+  EXPECT_EQ(Lines(parser_->ErrorLines()), std::vector<std::string>{});
+  EXPECT_EQ(events_, "Attribute \"kind\" \"from-dtd\" false\nStartElement \"doc\"\nCharData \"from-entity\"\n");
 }
 
 TEST_P(XpInetParseTest, CopiesLiveUntilTheParserGoesAway) {
