@@ -51,13 +51,13 @@ TEST_F(XpInetFtpTest, ChangesToTheDirectoryAndRetrievesInAsciiMode) {
 
 TEST_F(XpInetFtpTest, FileBesideTheHostComesFromTheLoginDirectory) {
   Serve("a.dtd", "<!ELEMENT a EMPTY>");
-  ASSERT_NE(Fetch(Location("a.dtd")), nullptr);
+  EXPECT_EQ(FetchContent(Location("a.dtd")), "<!ELEMENT a EMPTY>");
   EXPECT_EQ(Commands().find("CWD"), std::string::npos) << Commands();
 }
 
 TEST_F(XpInetFtpTest, LogsInWithTheGivenUser) {
   Serve("a.dtd", "<!ELEMENT a EMPTY>");
-  ASSERT_NE(Fetch(Location("a.dtd"), "tester", "secret"), nullptr);
+  EXPECT_EQ(FetchContent(Location("a.dtd"), "tester", "secret"), "<!ELEMENT a EMPTY>");
   EXPECT_EQ(Commands().rfind("USER tester\nPASS ****\n", 0), 0u) << Commands();
 }
 

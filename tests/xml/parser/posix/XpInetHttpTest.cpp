@@ -37,7 +37,7 @@ TEST_F(XpInetHttpTest, CopiesEveryByteIntoATemporaryFile) {
 
 TEST_F(XpInetHttpTest, SendsOneHttp10GetWithTheAgentThatBypassesCaches) {
   Serve("dir/doc.xml", "<doc/>");
-  ASSERT_NE(Fetch(Location("dir/doc.xml")), nullptr);
+  EXPECT_EQ(FetchContent(Location("dir/doc.xml")), "<doc/>");
   EXPECT_EQ(server_->RequestLog(),
             "{\"request_line\": \"GET /dir/doc.xml HTTP/1.0\", \"user_agent\": \"VIVEdiravi\", "
             "\"authorization\": null, \"pragma\": \"no-cache\"}\n");

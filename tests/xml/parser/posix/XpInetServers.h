@@ -104,6 +104,17 @@ class TestServer {
   uint16_t port_ = 0;
 };
 
+/// Reads a fetched copy whole, then closes and deletes it as its owner would.
+inline std::string Consume(std::unique_ptr<TXpFileStream> stream) {
+  const std::string name = stream->FileName();
+  std::string content(static_cast<size_t>(stream->Size()), '\0');
+  stream->SetPosition(0);
+  stream->ReadBuffer(content.data(), static_cast<int64_t>(content.size()));
+  stream.reset();
+  EXPECT_TRUE(platform::RemoveFile(name)) << name;
+  return content;
+}
+
 /// A scratch directory whose folder "www" is served by a server of the kind given.
 class ServedDirectoryTest : public platform::ScratchDirectory {
  protected:
@@ -144,6 +155,14 @@ class ServedDirectoryTest : public platform::ScratchDirectory {
     return fetch(location, userName, password, errors_);
   }
 
+  /// Fetches `location` and answers what the copy held, deleting it; "(no copy)" when the
+  /// fetch made none.
+  std::string FetchContent(const std::string& location, const std::string& userName = "anonymous",
+                           const std::string& password = "guest@example.com") {
+    auto stream = Fetch(location, userName, password);
+    return stream ? Consume(std::move(stream)) : "(no copy)";
+  }
+
   std::unique_ptr<TestServer> server_;
   std::string token_;
   rt::TStringList errors_;
@@ -151,17 +170,6 @@ class ServedDirectoryTest : public platform::ScratchDirectory {
  private:
   TestServer::Kind kind_;
 };
-
-/// Reads a fetched copy whole, then closes and deletes it as its owner would.
-inline std::string Consume(std::unique_ptr<TXpFileStream> stream) {
-  const std::string name = stream->FileName();
-  std::string content(static_cast<size_t>(stream->Size()), '\0');
-  stream->SetPosition(0);
-  stream->ReadBuffer(content.data(), static_cast<int64_t>(content.size()));
-  stream.reset();
-  EXPECT_TRUE(platform::RemoveFile(name)) << name;
-  return content;
-}
 
 /// The lines of an error list, for comparing with one expectation.
 inline std::vector<std::string> Lines(const rt::TStringList& list) {
