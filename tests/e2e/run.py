@@ -7,6 +7,9 @@ Each scenario is a folder:
     program/        the files placed next to the program: the script, its DTD, sources
     drive_<x>/      the starting contents of drive X: (any letter but z)
     system.reg      the starting HKEY_LOCAL_MACHINE, user.reg HKEY_CURRENT_USER (optional)
+    www/            served over http on 127.0.0.1 while the scenario runs (optional); the text
+                    {http} in the files of program/, www/ and expected/ stands for the
+                    server's "127.0.0.1:port"
     expected/       what the folders and registry files hold afterwards:
                     expected/program/, expected/drive_<x>/ compared whole (names, contents,
                     last-write times); expected/system.reg, expected/user.reg byte for byte.
@@ -40,6 +43,7 @@ stopped, since Wine writes its registry files in full.
 """
 
 import argparse
+import contextlib
 import datetime
 import filecmp
 import json
@@ -52,6 +56,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "servers"))
+import running_server  # noqa: E402
 import versioned_pe  # noqa: E402
 
 DEFAULT_TIME = "2020-01-01 12:00:00"
@@ -102,11 +108,17 @@ class Scenario:
         self.drives = sorted(entry[len("drive_"):] for entry in os.listdir(folder)
                              if entry.startswith("drive_") and len(entry) == len("drive_x"))
 
-    def prepare(self, scratch, target):
-        """Copies the scenario into the scratch folder, gives its files their times, and
-        makes the prefix and the program's folder from that copy, which stays as it was."""
+    def prepare(self, scratch, target, servers):
+        """Copies the scenario into the scratch folder, starts its server (kept in `servers`),
+        gives its files their times, and makes the prefix and the program's folder from that
+        copy, which stays as it was."""
         work = os.path.join(scratch, "scenario")
         shutil.copytree(self.folder, work)
+        if os.path.isdir(os.path.join(work, "www")):
+            host = servers.enter_context(
+                running_server.HttpServer(os.path.join(work, "www"), os.path.join(scratch, "http")))
+            for folder in ("program", "www", "expected"):
+                replace_in_files(os.path.join(work, folder), b"{http}", host.encode("ascii"))
         for path, version in self.spec.get("pe", {}).items():
             os.makedirs(os.path.dirname(os.path.join(work, path)), exist_ok=True)
             with open(os.path.join(work, path), "wb") as out:
@@ -144,8 +156,9 @@ class Scenario:
         scratch = tempfile.mkdtemp(prefix="xi-e2e-")
         failures = []
         try:
-            work, program_dir = self.prepare(scratch, target)
-            status, out, err = target.run(scratch, program_dir, self.spec.get("args", []))
+            with contextlib.ExitStack() as servers:
+                work, program_dir = self.prepare(scratch, target, servers)
+                status, out, err = target.run(scratch, program_dir, self.spec.get("args", []))
             program_name = os.path.basename(target.program)
 
             if status != self.spec.get("exit", 0):
@@ -174,6 +187,17 @@ class Scenario:
             else:
                 shutil.rmtree(scratch, ignore_errors=True)
         return failures
+
+
+def replace_in_files(folder, old, new):
+    for root, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                content = f.read()
+            if old in content:
+                with open(path, "wb") as f:
+                    f.write(content.replace(old, new))
 
 
 def indent(text):
