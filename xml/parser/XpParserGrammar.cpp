@@ -100,6 +100,9 @@ void TXpParser::ParseMisc() {
 
 void TXpParser::ParseProcessingInstruction() {
   const std::u16string target = ReadName(true);
+  // A processing instruction needs a target: the tree cannot hold a nameless one, so it
+  // would fail the load later without a line saying why.
+  if (target.empty()) RaiseError(XpMsg::InvalidXmlName, u"''");
   if (target == u"xml") {
     ParseXmlDecl();
     return;

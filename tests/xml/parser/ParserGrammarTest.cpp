@@ -144,6 +144,8 @@ TEST_F(ParserGrammarTest, RefusesMalformedDocumentsWithOneErrorAtItsPlace) {
       {"<a x=1/>", "1:7 Expected \" or '"},
       {"<a x=\"1/>", "1:10 Expected: \""},
       {"<a 1x=\"2\"/>", "1:4 Invalid XML name: '1'"},
+      {"<?\?><a/>", "1:3 Invalid XML name: ''"},  // "?\?" keeps "??>" from reading as a trigraph
+      {"<a><? ?></a>", "1:6 Invalid XML name: ''"},
       {"<a>&#X41;</a>", "1:7 Illegal character in reference: X (88)"},
       {"<a>&#6A;</a>", "1:8 Illegal character in reference: A (65)"},
       {"<a>&foo;</a>", "1:9 Reference to undeclared entity: 'foo'"},
