@@ -15,6 +15,7 @@ import argparse
 import fcntl
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -58,6 +59,13 @@ def write(path, data, stamp):
     with open(path, "wb") as f:
         f.write(data)
     os.utime(path, (stamp, stamp))
+
+
+def without_key_times(hive):
+    """The registry text without the modification time each key section carries: a rewrite
+    stamps the sections it writes with the current second, so two complete rewrites of the
+    same change differ there and nowhere else."""
+    return re.sub(rb"^(\[.*\]) \d+$", rb"\1", hive, flags=re.MULTILINE)
 
 
 def unlocked(path):
@@ -118,9 +126,10 @@ def main():
             time.sleep(rng.uniform(0, duration))
             process.send_signal(signal.SIGKILL)
             process.wait()
-            for label, path, old, new in (("file", target, old_file, new_file), ("registry", hive, old_hive, new_hive)):
+            for label, path, old, new, normal in (("file", target, old_file, new_file, bytes),
+                                                  ("registry", hive, old_hive, new_hive, without_key_times)):
                 now = read(path)
-                if now not in (old, new):
+                if normal(now) not in (normal(old), normal(new)):
                     failures.append("round %d: the %s holds %d bytes, neither old nor new" % (round_number, label, len(now)))
             outcomes["new" if read(target) == new_file else "old"] += 1
 
