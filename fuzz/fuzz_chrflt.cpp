@@ -3,11 +3,11 @@
 // hands out XML characters only, line ends normalised, never more characters than bytes,
 // and stops at the end of the input or with EXpFilterError.
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "xml/base/XpChrFlt.h"
 
@@ -28,9 +28,7 @@ bool IsXmlChar(int32_t c) {
          (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using xp::fuzz::Check;
 
 /// Reads to the end; answers the characters taken.
 size_t ReadAll(xp::TXpInCharFilter& filter, xp::fuzz::InputChoices& choices) {

@@ -3,19 +3,17 @@
 // raises EXpException (a drive path named from an internet source) or answers a local, http
 // or ftp context whose file part holds no delimiter of its kind.
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "xml/base/XpExcept.h"
 #include "xml/parser/XpDirContext.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using xp::fuzz::Check;
 
 void CheckContext(const xp::TXpDirContext& context) {
   Check(context.Kind() <= xp::dkFtp);

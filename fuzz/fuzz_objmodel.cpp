@@ -3,19 +3,17 @@
 // and a document element, or false with one error line and an empty document; validation
 // reports only the violation codes 1 to 15 and answers false exactly when it reported one.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "FuzzDocumentFiles.h"
 #include "FuzzInput.h"
 #include "xml/objmodel/XpObjModel.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using xp::fuzz::Check;
 
 }  // namespace
 

@@ -2,10 +2,10 @@
 // true with no error line, or false with exactly one; nothing else escapes but the refusal of
 // a source that cannot be opened, which is listed too.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "FuzzDocumentFiles.h"
 #include "FuzzInput.h"
 #include "tools/xpcheck/XpEventLog.h"
@@ -13,9 +13,7 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using xp::fuzz::Check;
 
 }  // namespace
 

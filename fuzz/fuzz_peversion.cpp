@@ -2,20 +2,18 @@
 // file answers "no version data" or a buffer whose values lie inside it; the fixed block
 // is only read when the length says it is whole.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "FuzzScratchFile.h"
 #include "platform/VersionInfo.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using xp::fuzz::Check;
 
 /// Looks `subBlock` up; an answer must lie inside the buffer.
 void Query(const std::vector<uint8_t>& buffer, const std::string& subBlock) {

@@ -2,11 +2,11 @@
 // removal of one key. Sections lie inside the text in order; a file that parsed without a
 // problem still parses so after a key is cut out of it, and the key is gone.
 #include <cstdint>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "FuzzInput.h"
 #include "platform/posix/WineRegistryFile.h"
 #include "platform/posix/WineRegistryHive.h"
@@ -15,9 +15,7 @@ namespace {
 
 using platform::posix::WineRegistryHive;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using xp::fuzz::Check;
 
 void CheckSections(const platform::posix::WineRegistryFile& file) {
   size_t previousEnd = 0;
