@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/CodePage.h"
+#include "runtime/Format.h"
 
 namespace xp {
 namespace {
@@ -71,6 +72,8 @@ const std::array kMessages = {
     u"More than 1024 attributes in the start tag of element: ",
     u"Name longer than 65536 characters",
     u"Entity references nested deeper than 64 levels",
+    u"Reference to external entity in attribute value: ",
+    u"The document tree cannot hold this node (DOM error %d)",
 };
 static_assert(kMessages.size() == static_cast<size_t>(XpMsg::Count_), "one text per XpMsg");
 
@@ -86,6 +89,13 @@ const std::u16string& XpMessage(XpMsg id) {
 }
 
 std::string XpMessageA(XpMsg id) { return platform::WideToSystem(XpMessage(id)); }
+
+std::string XpFailureText(const std::exception& failure) {
+  if (const auto* refusal = dynamic_cast<const TXpDOMException*>(&failure)) {
+    return rt::Format(XpMessageA(XpMsg::TreeRefusedNode), {static_cast<int>(refusal->Code())});
+  }
+  return failure.what();
+}
 
 EXpStreamError::EXpStreamError(int64_t position, const std::u16string& message)
     : EXpException(platform::WideToSystem(message)), streamPos_(position) {}

@@ -78,6 +78,8 @@ enum class XpMsg {
   TooManyAttributes,
   NameTooLong,
   InputNestingTooDeep,
+  ExternalEntityInAttribute,
+  TreeRefusedNode,
   Count_
 };
 
@@ -86,6 +88,10 @@ const std::u16string& XpMessage(XpMsg id);
 
 /// The text of a message in the 8-bit system code page.
 std::string XpMessageA(XpMsg id);
+
+/// What an error line says about a failure: its message, or for a refused tree operation,
+/// which carries none, the refusal with its code.
+std::string XpFailureText(const std::exception& failure);
 
 class EXpException : public rt::Exception {
  public:

@@ -2,6 +2,7 @@
 #include "xml/objmodel/XpObjModel.h"
 
 #include "platform/CodePage.h"
+#include "runtime/Format.h"
 
 namespace xp {
 
@@ -15,6 +16,18 @@ void MakeNameList(rt::TStringList& names) {
 void CopyLines(const rt::TStringList& from, rt::TStringList& to) {
   to.Clear();
   for (int i = 0; i < from.Count(); ++i) to.Add(from[i]);
+}
+
+/// The error line of the exception being handled, which came from no place in the input.
+std::string FailureLine(const std::string& sourceName) {
+  std::string text;
+  try {
+    throw;
+  } catch (const std::exception& failure) {
+    text = XpFailureText(failure);
+  } catch (...) {  // nothing to say about it but where it happened
+  }
+  return rt::Format(XpMessageA(XpMsg::ErrorLineFormat), {sourceName, 0, 0, text});
 }
 
 }  // namespace
@@ -48,8 +61,10 @@ bool TXpObjModel::LoadSource(const std::string& sourceName) {
     document_->SetLocation(platform::SystemToWide(parser_->DocLocation()));
     return loaded;
   } catch (...) {
-    // The parser has listed its own errors; a failure of the tree has none to list.
+    // The parser lists every failure of a parse; one before the parse began is listed here,
+    // so that no failed load goes without a line.
     CopyLines(parser_->ErrorLines(), errorList_);
+    if (errorList_.Count() == 0) errorList_.Add(FailureLine(sourceName));
     DiscardPartialTree();
     if (raiseErrors_) throw;
     return false;

@@ -1,7 +1,6 @@
 // TXpParser: the input stack, the reading primitives all grammar code reads through, and the
 // text buffer that collects character data and literal values.
 
-#include <algorithm>
 #include <array>
 
 #include "platform/CodePage.h"
@@ -236,10 +235,8 @@ std::u16string TXpParser::ReadLiteralText(int flags, char16_t quote, bool& refer
       TakeChar(text_);
     }
   }
-  // An external entity opened inside the literal flushes the buffer; the value is then what
-  // was read after it.
-  std::u16string value = text_.substr(std::min(start, text_.size()));
-  text_.resize(std::min(start, text_.size()));
+  std::u16string value = text_.substr(start);
+  text_.resize(start);
   if ((flags & lfNormalize) != 0) NormalizeText(value);
   return value;
 }

@@ -91,6 +91,11 @@ void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
     AppendText(kPredefinedEntities[static_cast<size_t>(index)].character);
     return;
   }
+  // The text read so far would be lost to the entity's: an attribute value takes no
+  // external entity.
+  if (inLiteral && entityDecls_[static_cast<size_t>(index)].second->Kind == ekExternal) {
+    RaiseError(XpMsg::ExternalEntityInAttribute, rt::QuotedStr(name));
+  }
   ExpandEntity(name, false, false);
 }
 

@@ -138,6 +138,14 @@ void TXpParser::ParseDocument() {
       ClearDeclarations();
       throw;
     }
+  } catch (const std::exception& failure) {
+    // A failure outside the parser's own (a handler's, or the tree refusing a node) still
+    // passes on, but is listed first with the place where the parse stopped.
+    const int line = input_ ? input_->Line() : 0;
+    const int column = input_ ? input_->Column() : 0;
+    const std::string fileName = input_ ? input_->Location() : std::string();
+    errors_.Add(rt::Format(XpMessageA(XpMsg::ErrorLineFormat), {fileName, line, column, XpFailureText(failure)}));
+    throw;
   }
   if (OnEndDocument) OnEndDocument(this);
   ClearDeclarations();

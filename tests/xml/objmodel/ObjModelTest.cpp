@@ -297,6 +297,22 @@ TEST_F(ObjModelTest, RaiseErrorsRaisesAfterTheCleanUp) {
   EXPECT_FALSE(model_.DocumentNode()->HasChildNodes());
 }
 
+TEST_F(ObjModelTest, TreeFailureLeavesOneErrorLineAndNoTree) {
+  // The tree refusing a node, here on behalf of a handler, fails the load like a parse error.
+  model_.OnPreserveSpace = [](rt::TObject*, const std::u16string& name, bool&) {
+    if (name == u"b") throw TXpDOMException(INVALID_CHARACTER_ERR);
+  };
+  EXPECT_FALSE(Load("<r a='1'>\n<a/><b x='2'><c/></b></r>"));
+  ASSERT_EQ(model_.ErrorList().Count(), 1);
+  EXPECT_EQ(model_.ErrorList()[0],
+            "File: " + Path("doc.xml") + ". Line: 2 Col: 13 Error: The document tree cannot hold this node (DOM error 5)");
+  EXPECT_FALSE(model_.DocumentNode()->HasChildNodes());
+  model_.SetRaiseErrors(true);
+  EXPECT_THROW(Load("<r><b/></r>"), TXpDOMException);
+  EXPECT_EQ(model_.ErrorList().Count(), 1);
+  EXPECT_FALSE(model_.DocumentNode()->HasChildNodes());
+}
+
 TEST_F(ObjModelTest, MissingFileIsListed) {
   const std::string missing = Path("missing.xml");
   EXPECT_FALSE(model_.LoadSource(missing));

@@ -86,6 +86,26 @@ TEST_F(ParserEntitiesTest, ResolveHandlerMayRedirectOrDropAnExternalEntity) {
             "EndElement \"r\"\n");
 }
 
+TEST_F(ParserEntitiesTest, ExternalEntityInAnAttributeValueIsRefused) {
+  WriteFile(Path("part.ent"), "part");
+  const std::string entities = "<!ENTITY ext SYSTEM 'part.ent'><!ENTITY via 'x&ext;'>";
+  const struct {
+    const char* subset;
+    const char* element;
+    const char* error;
+  } cases[] = {
+      {"", "<r a='before &ext;'/>", "1:87 Reference to external entity in attribute value: 'ext'"},
+      // Through an internal entity, the position is that in its replacement text.
+      {"", "<r a='&via;'/>", "1:7 Reference to external entity in attribute value: 'ext'"},
+      // A default is read when it is used.
+      {"<!ATTLIST r d CDATA '&ext;'>", "<r/>", "1:6 Reference to external entity in attribute value: 'ext'"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.element);
+    EXPECT_EQ(ErrorOf(Document(entities + row.subset, row.element)), row.error);
+  }
+}
+
 TEST_F(ParserEntitiesTest, ExpansionBombsAreRefusedEarly) {
   // Ten levels of ten references: some 3 GB of text if it were expanded.
   std::string laughs = "<!ENTITY l0 'lol'>";

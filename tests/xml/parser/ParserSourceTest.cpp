@@ -62,6 +62,23 @@ TEST_F(ParserSourceTest, ErrorLineNamesTheSourceAndIsRaisedOnRequest) {
   EXPECT_EQ(parser_.ErrorLines().Count(), 0);
 }
 
+TEST_F(ParserSourceTest, HandlerFailureIsListedWhereTheParseStoppedAndPassesOn) {
+  WriteFile(Path("doc.xml"), "<r>\n  <b/></r>");
+  int code = 0;
+  parser_.OnStartElement = [&code](rt::TObject*, const std::u16string& name) {
+    if (name != u"b") return;
+    if (code != 0) throw TXpDOMException(static_cast<uint8_t>(code));
+    throw rt::Exception("handler gave up");
+  };
+  EXPECT_THROW(parser_.ParseSource(Path("doc.xml")), rt::Exception);
+  ASSERT_EQ(parser_.ErrorLines().Count(), 1);
+  EXPECT_EQ(parser_.ErrorLines()[0], "File: " + Path("doc.xml") + ". Line: 2 Col: 7 Error: handler gave up");
+  // A refused tree operation carries no message of its own.
+  code = 5;
+  EXPECT_THROW(parser_.ParseSource(Path("doc.xml")), TXpDOMException);
+  EXPECT_EQ(ErrorPosition(), "2:7 The document tree cannot hold this node (DOM error 5)");
+}
+
 TEST_F(ParserSourceTest, ResolvesTheNameAndRestoresTheWorkingDirectory) {
   WriteFile(Path("doc.xml"), "<a/>");
   const std::string before = platform::CurrentDirectory();
