@@ -125,8 +125,13 @@ bool TRegistry::DeleteKeyTree(const std::string& key) {
   // An empty path would name the root itself, or the open key: never a whole hive.
   if (path.empty()) return false;
   const HKEY base = Base(IsRelative(key));
+  // A store may hold deletions until the last open key of its file is closed: holding the
+  // base open makes the whole tree one change there, never a half-deleted tree.
+  registry::KeyHandle held;
+  Checked(base, registry::OpenKey(base, std::string(), accessMask_, held));
   const bool deleted = DeleteTree(base, path, 0);
-  // A store may hold deletions below an open key until it is closed; write them now.
+  if (held.IsOpen()) Checked(base, registry::CloseKey(held.Release()));
+  // The open key is still open: write what waits for it now.
   if (base == OpenHandle()) Checked(base, registry::FlushKey(base));
   return deleted;
 }

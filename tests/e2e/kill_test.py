@@ -1,23 +1,33 @@
 #!/usr/bin/env python3
-"""Kills the installer with SIGKILL at random moments while it replaces a large file and
-rewrites a registry file, and checks that nothing is lost.
+"""Kills the installer with SIGKILL while it replaces a large file and while it rewrites a
+registry file, and checks that nothing is lost.
 
-The script copies a large file over an older one and deletes a registry key tree with many
-subkeys. One run to the end gives the new contents and how long a run takes; every further
-run starts from the old contents and is killed after a random part of that time. Afterwards
-the file and the registry file each hold their old or their new content whole, and every
-temporary file left behind is unlocked, so the next replace in its directory removes it.
+The script copies a 16 MiB file over an older one, then deletes a registry key tree with
+3000 subkeys, which rewrites the registry file once. A first run to the end gives the new
+contents and how long the replaces take: each writes a temporary file `.xmlinstaller-XXXXXX`
+beside its target and renames it over the target. Every further run starts from the old
+contents and is killed: a third of them at a random moment while the file is being copied
+(once its temporary file has appeared), a third while the registry file is being
+rewritten, and a third at any moment of the run.
 
-    kill_test.py [--program build/bin/xmlinstaller] [--rounds 12]
+Afterwards the file and the registry file each hold their old or their new content whole.
+A kill that left a temporary file beside a target landed in the middle of that replace;
+enough kills must land there for the test to mean anything. Every temporary file left must
+be unlocked and lie in its target's directory, where the next replace removes it; the test
+removes them itself before the next run.
+
+    kill_test.py [--program build/bin/xmlinstaller] [--rounds 45]
 """
 
 import argparse
+import ctypes
 import fcntl
 import os
 import random
-import re
 import shutil
+import select
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -40,13 +50,18 @@ SCRIPT = """<?xml version="1.0"?>
 </script>
 """
 TEMP_PREFIX = ".xmlinstaller-"
+# Of the kills aimed at a replace, at least this share must land before its rename.
+LANDED_SHARE = 1 / 3
 
 
-def user_reg(subkeys):
+def user_reg(subkeys, kept):
+    """A tree Big to delete, and a tree Keep whose 1 KiB values stay, so that the rewrite
+    takes a while too."""
     lines = ["WINE REGISTRY Version 2\n\n[Software\\\\Big] 1700000000\n\n"]
     for i in range(subkeys):
         lines.append('[Software\\\\Big\\\\Key%d] 1700000000\n"Value"="%s"\n\n' % (i, "v" * 100))
-    lines.append('[Software\\\\Keep] 1700000000\n"Value"="kept"\n')
+    for i in range(kept):
+        lines.append('[Software\\\\Keep\\\\Key%d] 1700000000\n"Value"="%s"\n\n' % (i, "k" * 1024))
     return "".join(lines).encode()
 
 
@@ -61,11 +76,8 @@ def write(path, data, stamp):
     os.utime(path, (stamp, stamp))
 
 
-def without_key_times(hive):
-    """The registry text without the modification time each key section carries: a rewrite
-    stamps the sections it writes with the current second, so two complete rewrites of the
-    same change differ there and nowhere else."""
-    return re.sub(rb"^(\[.*\]) \d+$", rb"\1", hive, flags=re.MULTILINE)
+def temp_files(directory):
+    return [os.path.join(directory, name) for name in os.listdir(directory) if name.startswith(TEMP_PREFIX)]
 
 
 def unlocked(path):
@@ -77,10 +89,80 @@ def unlocked(path):
             return False
 
 
+class TempFileWatch:
+    """Reports, through inotify, the temporary files made in and renamed out of some
+    directories: polling can miss a replace of a millisecond, a queue of events cannot."""
+
+    IN_MOVED_FROM, IN_CREATE = 0x40, 0x100
+    EVENT = struct.Struct("iIII")
+
+    def __init__(self, directories):
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = libc.inotify_init1(os.O_CLOEXEC)
+        self.directories = {}
+        for directory in directories:
+            wd = libc.inotify_add_watch(self.fd, directory.encode(), self.IN_CREATE | self.IN_MOVED_FROM) \
+                if self.fd >= 0 else -1
+            if wd < 0:
+                sys.exit("kill_test: inotify: " + os.strerror(ctypes.get_errno()))
+            self.directories[wd] = directory
+
+    def close(self):
+        os.close(self.fd)
+
+    def forget(self):
+        """Drops the events so far."""
+        while self.events(0):
+            pass
+
+    def events(self, timeout):
+        """Waits up to `timeout` seconds; answers (directory, True when made, False when
+        renamed) for each temporary file event."""
+        if not select.select([self.fd], [], [], timeout)[0]:
+            return []
+        data = os.read(self.fd, 65536)
+        found, at = [], 0
+        while at < len(data):
+            wd, mask, _, length = self.EVENT.unpack_from(data, at)
+            name = data[at + self.EVENT.size:at + self.EVENT.size + length].rstrip(b"\0").decode()
+            at += self.EVENT.size + length
+            if name.startswith(TEMP_PREFIX):
+                found.append((self.directories[wd], bool(mask & self.IN_CREATE)))
+        return found
+
+
+def replace_times(process, watch):
+    """Waits for `process` to end; answers, by directory, how long after the start a
+    temporary file was made there and how long after that it was renamed."""
+    began = time.monotonic()
+    made, taken = {}, {}
+    while True:
+        ended = process.poll() is not None
+        events = watch.events(0 if ended else 0.01)
+        for directory, created in events:
+            now = time.monotonic() - began
+            if created:
+                made.setdefault(directory, now)
+            elif directory in made:
+                taken.setdefault(directory, now - made[directory])
+        if ended and not events:
+            return made, taken
+
+
+def kill_during(process, watch, directory, window, rng):
+    """Kills `process` at a random moment of the first three quarters of `window` after a
+    temporary file is made in `directory`, as the load of the machine may make a replace
+    quicker than the shortest one measured; it may end first."""
+    while process.poll() is None and (directory, True) not in watch.events(0.01):
+        pass
+    time.sleep(rng.uniform(0, 0.75 * window))
+    process.send_signal(signal.SIGKILL)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", default="build/bin/xmlinstaller")
-    parser.add_argument("--rounds", type=int, default=12)
+    parser.add_argument("--rounds", type=int, default=45)
     options = parser.parse_args()
 
     scratch = tempfile.mkdtemp(prefix="xp-kill-")
@@ -101,45 +183,83 @@ def main():
         target = os.path.join(app, "big.bin")
         hive = os.path.join(prefix, "user.reg")
         old_file = b"the old content\n"
-        old_hive = user_reg(3000)
+        old_hive = user_reg(3000, 1000)
         env = dict(os.environ, WINEPREFIX=prefix, HOME=scratch)
+        watch = TempFileWatch((app, prefix))
 
         def start():
             write(target, old_file, 1600000000)
             write(hive, old_hive, 1600000000)
+            watch.forget()
             return subprocess.Popen([program], cwd=scratch, env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-        began = time.monotonic()
-        if start().wait(timeout=300) != 0:
-            sys.exit("kill_test: the installer failed on its own")
-        duration = time.monotonic() - began
+        # Runs to the end: the new contents, and the shortest time each replace took
+        # (writing the registry file waits for the disk, which varies a lot).
+        durations, windows = [], {app: [], prefix: []}
+        for _ in range(3):
+            began = time.monotonic()
+            process = start()
+            _, taken = replace_times(process, watch)
+            if process.returncode != 0:
+                sys.exit("kill_test: the installer failed on its own")
+            durations.append(time.monotonic() - began)
+            for directory in windows:
+                if directory not in taken:
+                    sys.exit("kill_test: no replace through a temporary file in " + directory)
+                windows[directory].append(taken[directory])
         new_file, new_hive = read(target), read(hive)
         if new_file == old_file or new_hive == old_hive:
             sys.exit("kill_test: the run changed nothing")
+        copy_window, rewrite_window = min(windows[app]), min(windows[prefix])
 
         failures = []
-        outcomes = {"old": 0, "new": 0}
+        aimed = {app: 0, prefix: 0}
+        landed = {app: 0, prefix: 0}
+        took_new = {"file": 0, "registry": 0}
         rng = random.Random(20261212)
         for round_number in range(options.rounds):
             process = start()
-            time.sleep(rng.uniform(0, duration))
-            process.send_signal(signal.SIGKILL)
+            aim = (app, prefix, None)[round_number % 3]
+            if aim == app:
+                kill_during(process, watch, app, copy_window, rng)
+            elif aim == prefix:
+                kill_during(process, watch, prefix, rewrite_window, rng)
+            else:
+                time.sleep(rng.uniform(0, min(durations)))
+                process.send_signal(signal.SIGKILL)
             process.wait()
-            for label, path, old, new, normal in (("file", target, old_file, new_file, bytes),
-                                                  ("registry", hive, old_hive, new_hive, without_key_times)):
-                now = read(path)
-                if normal(now) not in (normal(old), normal(new)):
-                    failures.append("round %d: the %s holds %d bytes, neither old nor new" % (round_number, label, len(now)))
-            outcomes["new" if read(target) == new_file else "old"] += 1
 
-        for directory in (app, prefix):
-            for name in os.listdir(directory):
-                if name.startswith(TEMP_PREFIX) and not unlocked(os.path.join(directory, name)):
-                    failures.append("%s is still locked" % os.path.join(directory, name))
-        leftovers = [name for d in (app, prefix) for name in os.listdir(d) if name.startswith(TEMP_PREFIX)]
-        print("kill_test: %d kills over %.2f s runs; file kept old %d, took new %d; %d unlocked temporary files left"
-              % (options.rounds, duration, outcomes["old"], outcomes["new"], len(leftovers)))
+            for label, path, old, new in (("file", target, old_file, new_file),
+                                          ("registry", hive, old_hive, new_hive)):
+                now = read(path)
+                if now not in (old, new):
+                    failures.append("round %d: the %s holds %d bytes, neither old nor new"
+                                    % (round_number, label, len(now)))
+                took_new[label] += now == new
+            if aim:
+                aimed[aim] += 1
+                landed[aim] += bool(temp_files(aim))
+            for directory in (app, prefix):
+                for temp in temp_files(directory):
+                    if not unlocked(temp):
+                        failures.append("round %d: %s is still locked" % (round_number, temp))
+                    os.remove(temp)  # as the next replace in the directory would
+            for directory, _, names in os.walk(scratch):
+                failures.extend("round %d: %s left outside its target's directory"
+                                % (round_number, os.path.join(directory, name))
+                                for name in names if name.startswith(TEMP_PREFIX))
+        watch.close()
+
+        print("kill_test: %d kills over %.2f s runs; of those aimed at the %.1f ms copy, %d of %d "
+              "landed in it; of those aimed at the %.1f ms registry rewrite, %d of %d; "
+              "the file took the new content %d times, the registry file %d times"
+              % (options.rounds, min(durations), copy_window * 1000, landed[app], aimed[app],
+                 rewrite_window * 1000, landed[prefix], aimed[prefix],
+                 took_new["file"], took_new["registry"]))
+        for directory, what in ((app, "copy"), (prefix, "registry rewrite")):
+            if landed[directory] < LANDED_SHARE * aimed[directory]:
+                failures.append("too few kills landed in the %s to show anything" % what)
         for failure in failures:
             print("kill_test: " + failure, file=sys.stderr)
         sys.exit(1 if failures else 0)

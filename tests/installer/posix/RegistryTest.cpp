@@ -1,6 +1,8 @@
 #include "installer/Registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "tests/support/TempWinePrefix.h"
 
@@ -30,6 +32,36 @@ const std::string kUserReg =
     "\n"
     "[Software\\\\Vendor\\\\Keep] 1700000000\n"
     "\"k\"=\"1\"\n";
+
+// Counts the files renamed onto a name of a directory since it was made: each is one
+// rewrite of that file, which other programs can see. It watches where the files come from
+// too, or the kernel would merge two renames onto the same name into one event.
+class RewriteCounter {
+ public:
+  explicit RewriteCounter(const std::filesystem::path& directory)
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(::inotify_add_watch(fd_, directory.c_str(), IN_MOVED_FROM | IN_MOVED_TO), 0);
+  }
+  RewriteCounter(const RewriteCounter&) = delete;
+  RewriteCounter& operator=(const RewriteCounter&) = delete;
+  ~RewriteCounter() { ::close(fd_); }
+
+  int Count(const std::string& name) const {
+    alignas(inotify_event) char buffer[4096];
+    int count = 0;
+    for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if ((event->mask & IN_MOVED_TO) && event->len > 0 && name == event->name) ++count;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return count;
+  }
+
+ private:
+  int fd_;
+};
 
 class TRegistryTest : public testsupport::TempWinePrefix {
  protected:
@@ -137,7 +169,9 @@ TEST_F(TRegistryTest, ReleasingAndSwitchingRootsClosesTheKey) {
 
 TEST_F(TRegistryTest, DeletesAWholeTreeDeepestFirst) {
   registry_.SetAccessMask(KEY_READ);
+  const RewriteCounter rewrites(prefix_);
   EXPECT_TRUE(registry_.DeleteKeyTree("Software\\Vendor\\APP"));
+  EXPECT_EQ(rewrites.Count("user.reg"), 1);  // never a half-deleted tree in between
   EXPECT_FALSE(registry_.KeyPresent("Software\\Vendor\\App"));
   EXPECT_TRUE(registry_.KeyPresent("Software\\Vendor"));
   EXPECT_EQ(ReadHive("user.reg"),
@@ -150,7 +184,9 @@ TEST_F(TRegistryTest, DeletesAWholeTreeDeepestFirst) {
 
 TEST_F(TRegistryTest, DeletesRelativeToTheOpenKey) {
   ASSERT_TRUE(registry_.OpenExistingKey("Software\\Vendor\\App"));
+  const RewriteCounter rewrites(prefix_);
   EXPECT_TRUE(registry_.DeleteKeyTree("A"));
+  EXPECT_EQ(rewrites.Count("user.reg"), 1);  // written at once, though the key stays open
   EXPECT_FALSE(registry_.KeyPresent("A"));
   EXPECT_TRUE(registry_.KeyPresent("A2"));
   EXPECT_EQ(registry_.OpenPath(), "Software\\Vendor\\App");
