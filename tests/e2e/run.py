@@ -29,17 +29,18 @@ scenario.json keys (all optional):
                 and expected files, the path relative to the scenario folder; every other
                 file has 2020-01-01 12:00:00.
 
+    "skip"      {"wine": "reason"}: targets on which the scenario cannot hold, and why.
+
 Each scenario runs in a scratch folder of its own with its own Wine-style prefix
 (WINEPREFIX, dosdevices/<x>: linked to the drives, the registry files), and HOME pointed
 there too, so nothing outside the scratch folder is touched.
 
 The machine-dependent steps (making the prefix, running the program, comparing the registry)
-belong to a Target. PosixTarget runs the native build. A target for the Windows build under
-Wine makes its prefix with wineboot, loads the starting registry files into it, runs the
-program with wine, and compares the keys and values of the registry once the Wine server has
-stopped, since Wine writes its registry files in full.
+belong to a Target. PosixTarget runs the native build; WineTarget (wine_target.py) runs the
+Windows build under Wine, where every box comes on standard error, so the expected "stdout"
+and "stderr" are expected there one after the other.
 
-    run.py [--program build/bin/xmlinstaller] [--keep] [scenario ...]
+    run.py [--target posix|wine] [--program PROGRAM] [--keep] [scenario ...]
 """
 
 import argparse
@@ -59,6 +60,8 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "servers"))
 import running_server  # noqa: E402
 import versioned_pe  # noqa: E402
+import wine_target  # noqa: E402
+from wine_target import windows_path_of  # noqa: E402
 
 DEFAULT_TIME = "2020-01-01 12:00:00"
 HIVES = ("system.reg", "user.reg")
@@ -68,21 +71,27 @@ def local_timestamp(text):
     return datetime.datetime.strptime(text, "%Y-%m-%d %H:%M:%S").timestamp()
 
 
-def windows_path_of(native_path):
-    """The path as the program sees it: on drive Z:, which is "/"."""
-    return "Z:" + native_path.replace("/", "\\")
-
-
 class PosixTarget:
     """The native build over a Wine-style prefix of plain files."""
+
+    name = "posix"
+    boxes_on_stderr = False
 
     def __init__(self, program):
         self.program = program
 
-    def make_prefix(self, prefix, drives):
+    def make_prefix(self, prefix, drives, hives):
+        """The prefix with the drive letters `drives` and the starting registry files `hives`
+        ({"user.reg": path})."""
         os.makedirs(os.path.join(prefix, "dosdevices"))
         for letter in drives:
             os.symlink(os.path.join("..", "drive_" + letter), os.path.join(prefix, "dosdevices", letter + ":"))
+        for name, path in hives.items():
+            shutil.copy2(path, os.path.join(prefix, name))
+
+    def foreign_entries(self, letter):
+        """Tells the entries of drive `letter` that belong to the system, not to the scenario."""
+        return lambda entry: False
 
     def run(self, scratch, program_dir, args):
         env = dict(os.environ, WINEPREFIX=os.path.join(scratch, "prefix"), HOME=scratch)
@@ -91,12 +100,9 @@ class PosixTarget:
         done = subprocess.run([program] + args, cwd=scratch, env=env, capture_output=True, timeout=120)
         return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
 
-    def hive_file(self, scratch, name):
-        return os.path.join(scratch, "prefix", name)
-
-    def compare_hive(self, expected, scratch, name):
+    def compare_hive(self, start, expected, scratch, name):
         """The registry file byte for byte: a change keeps every other byte as it was."""
-        return compare_files(expected, self.hive_file(scratch, name), name)
+        return compare_files(expected, os.path.join(scratch, "prefix", name), name)
 
 
 class Scenario:
@@ -130,19 +136,23 @@ class Scenario:
                 os.utime(path, (stamp, stamp))
 
         prefix = os.path.join(scratch, "prefix")
-        target.make_prefix(prefix, self.drives)
+        target.make_prefix(prefix, self.drives, {hive: os.path.join(work, hive) for hive in HIVES
+                                                 if os.path.exists(os.path.join(work, hive))})
         for letter in self.drives:
-            shutil.copytree(os.path.join(work, "drive_" + letter), os.path.join(prefix, "drive_" + letter))
-        for hive in HIVES:
-            if os.path.exists(os.path.join(work, hive)):
-                shutil.copy2(os.path.join(work, hive), target.hive_file(scratch, hive))
+            shutil.copytree(os.path.join(work, "drive_" + letter), os.path.join(prefix, "drive_" + letter),
+                            dirs_exist_ok=True)
         program_dir = os.path.join(scratch, "program")
         shutil.copytree(os.path.join(work, "program"), program_dir)
         return work, program_dir
 
-    def expected_text(self, key, program_dir, program_name):
-        """A pattern for the expected output of `key`."""
-        text = self.spec.get(key, "")
+    def expected_output(self, target):
+        """The expected standard output and standard error of the program on `target`."""
+        out, err = self.spec.get("stdout", ""), self.spec.get("stderr", "")
+        return ("", out + err) if target.boxes_on_stderr else (out, err)
+
+    @staticmethod
+    def output_pattern(text, program_dir, program_name):
+        """A pattern for the expected output `text`."""
         placeholders = {
             "{program}": re.escape(windows_path_of(program_dir) + "\\"),
             "{module}": re.escape(program_name),
@@ -163,9 +173,9 @@ class Scenario:
 
             if status != self.spec.get("exit", 0):
                 failures.append(f"exit status {status}, expected {self.spec.get('exit', 0)}")
-            for key, actual in (("stdout", out), ("stderr", err)):
-                if not re.fullmatch(self.expected_text(key, program_dir, program_name), actual, re.DOTALL):
-                    failures.append(f"{key} was:\n{indent(actual)}\nexpected:\n{indent(self.spec.get(key, ''))}")
+            for key, actual, wanted in zip(("stdout", "stderr"), (out, err), self.expected_output(target)):
+                if not re.fullmatch(self.output_pattern(wanted, program_dir, program_name), actual, re.DOTALL):
+                    failures.append(f"{key} was:\n{indent(actual)}\nexpected:\n{indent(wanted)}")
 
             expected = os.path.join(work, "expected")
             trees = [("program", program_dir)] + [
@@ -174,13 +184,19 @@ class Scenario:
                 expected_dir = os.path.join(expected, name)
                 if not os.path.isdir(expected_dir):
                     expected_dir = os.path.join(work, name)  # unchanged
-                failures += compare_trees(expected_dir, actual_dir, name,
-                                          ignore={program_name} if name == "program" else set())
+                if name == "program":
+                    ignore = {program_name}.__contains__
+                else:
+                    scenario_entries = set(listing(expected_dir)) | set(listing(os.path.join(work, name)))
+                    foreign = target.foreign_entries(name[-1])
+                    ignore = lambda entry: entry not in scenario_entries and foreign(entry)  # noqa: E731
+                failures += compare_trees(expected_dir, actual_dir, name, ignore)
             for hive in HIVES:
+                start_hive = os.path.join(work, hive)
                 expected_hive = os.path.join(expected, hive)
                 if not os.path.exists(expected_hive):
-                    expected_hive = os.path.join(work, hive)  # unchanged, or still absent
-                failures += target.compare_hive(expected_hive, scratch, hive)
+                    expected_hive = start_hive  # unchanged, or still absent
+                failures += target.compare_hive(start_hive, expected_hive, scratch, hive)
         finally:
             if keep:
                 print(f"  scratch folder kept: {scratch}")
@@ -214,12 +230,13 @@ def listing(folder):
 
 
 def compare_trees(expected_dir, actual_dir, label, ignore):
-    """Differences between two folders: names, kinds, contents and last-write times."""
+    """Differences between two folders: names, kinds, contents and last-write times, leaving
+    out the entries for which `ignore` answers true."""
     failures = []
     expected = listing(expected_dir) if os.path.isdir(expected_dir) else {}
     actual = listing(actual_dir) if os.path.isdir(actual_dir) else {}
     for name in sorted(set(expected) | set(actual)):
-        if name in ignore:
+        if ignore(name):
             continue
         where = f"{label}/{name}"
         if name not in actual:
@@ -255,25 +272,39 @@ def compare_files(expected, actual, label):
 def main():
     root = os.path.dirname(os.path.dirname(HERE))
     parser = argparse.ArgumentParser(description="Runs the install scenarios.")
-    parser.add_argument("--program", default=os.path.join(root, "build", "bin", "xmlinstaller"))
+    parser.add_argument("--target", choices=("posix", "wine"), default="posix",
+                        help="the native build, or the Windows build under Wine")
+    parser.add_argument("--program", help="default build/bin/xmlinstaller, or build-win/bin/xmlinstaller.exe")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folders")
     parser.add_argument("scenarios", nargs="*", help="scenario names (default: all)")
     options = parser.parse_args()
 
-    if not os.path.isfile(options.program):
-        print(f"no program at {options.program}", file=sys.stderr)
+    program = os.path.abspath(options.program or os.path.join(
+        root, *(("build", "bin", "xmlinstaller") if options.target == "posix" else ("build-win", "bin", "xmlinstaller.exe"))))
+    if not os.path.isfile(program):
+        print(f"no program at {program}", file=sys.stderr)
         return 2
-    target = PosixTarget(os.path.abspath(options.program))
     names = options.scenarios or sorted(
         entry for entry in os.listdir(HERE) if os.path.isfile(os.path.join(HERE, entry, "scenario.json")))
-    failed = 0
-    for name in names:
-        failures = Scenario(os.path.join(HERE, name)).run(target, options.keep)
-        print(("ok    " if not failures else "FAIL  ") + name)
-        for failure in failures:
-            print("  " + failure.replace("\n", "\n  "))
-        failed += bool(failures)
-    print(f"{len(names) - failed} of {len(names)} scenarios passed")
+    with contextlib.ExitStack() as stack:
+        if options.target == "posix":
+            target = PosixTarget(program)
+        else:
+            target = stack.enter_context(wine_target.WineTarget(program, root))
+        failed = skipped = 0
+        for name in names:
+            scenario = Scenario(os.path.join(HERE, name))
+            reason = scenario.spec.get("skip", {}).get(target.name)
+            if reason:
+                print(f"skip  {name}: {reason}")
+                skipped += 1
+                continue
+            failures = scenario.run(target, options.keep)
+            print(("ok    " if not failures else "FAIL  ") + name)
+            for failure in failures:
+                print("  " + failure.replace("\n", "\n  "))
+            failed += bool(failures)
+    print(f"{len(names) - skipped - failed} of {len(names) - skipped} scenarios passed ({skipped} skipped)")
     return 1 if failed else 0
 
 

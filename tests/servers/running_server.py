@@ -3,6 +3,8 @@
     with running_server.HttpServer(root, control) as host:
         ...  # host is "127.0.0.1:<port>"
 
+FtpServer does the same for the ftp server.
+
 The control folder is made if needed and holds the server's port, stop and log files.
 """
 
@@ -16,6 +18,9 @@ START_SECONDS = 10
 
 
 class HttpServer:
+    script = "http_server.py"
+    interpreter = sys.executable
+
     def __init__(self, root, control):
         self.root = root
         self.control = control
@@ -25,14 +30,14 @@ class HttpServer:
         os.makedirs(self.control, exist_ok=True)
         with open(os.path.join(self.control, "server.out"), "wb") as out:
             self.process = subprocess.Popen(
-                [sys.executable, os.path.join(HERE, "http_server.py"), "--root", self.root, "--control", self.control],
+                [self.interpreter, os.path.join(HERE, self.script), "--root", self.root, "--control", self.control],
                 stdout=out, stderr=subprocess.STDOUT)
         port_file = os.path.join(self.control, "port")
         deadline = time.monotonic() + START_SECONDS
         while not os.path.exists(port_file):
             if self.process.poll() is not None or time.monotonic() > deadline:
                 self.__exit__(None, None, None)
-                raise RuntimeError("the http server did not start; see " + os.path.join(self.control, "server.out"))
+                raise RuntimeError(f"{self.script} did not start; see " + os.path.join(self.control, "server.out"))
             time.sleep(0.05)
         with open(port_file, encoding="ascii") as f:
             return "127.0.0.1:" + f.read()
@@ -46,3 +51,8 @@ class HttpServer:
             self.process.kill()
             self.process.wait()
         return False
+
+
+class FtpServer(HttpServer):
+    script = "ftp_server.py"
+    interpreter = "/usr/bin/python3"  # the one with Debian's python3-pyftpdlib
