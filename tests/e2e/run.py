@@ -12,8 +12,10 @@ Each scenario is a folder:
                     server's "127.0.0.1:port"
     expected/       what the folders and registry files hold afterwards:
                     expected/program/, expected/drive_<x>/ compared whole (names, contents,
-                    last-write times); expected/system.reg, expected/user.reg byte for byte.
-                    A folder or registry file missing under expected/ must be unchanged.
+                    last-write times); expected/system.reg, expected/user.reg byte for byte
+                    (under Wine: the keys below those that either file names, by value
+                    names, types and data). A folder or registry file missing under
+                    expected/ must be unchanged.
 
 scenario.json keys (all optional):
 
@@ -28,8 +30,7 @@ scenario.json keys (all optional):
     "times"     {"path": "YYYY-MM-DD HH:MM:SS"}: last-write times (local time) of starting
                 and expected files, the path relative to the scenario folder; every other
                 file has 2020-01-01 12:00:00.
-
-    "skip"      {"wine": "reason"}: targets on which the scenario cannot hold, and why.
+    "skip"      {"wine": "reason"}: the targets on which the scenario cannot hold, and why.
 
 Each scenario runs in a scratch folder of its own with its own Wine-style prefix
 (WINEPREFIX, dosdevices/<x>: linked to the drives, the registry files), and HOME pointed
@@ -38,7 +39,8 @@ there too, so nothing outside the scratch folder is touched.
 The machine-dependent steps (making the prefix, running the program, comparing the registry)
 belong to a Target. PosixTarget runs the native build; WineTarget (wine_target.py) runs the
 Windows build under Wine, where every box comes on standard error, so the expected "stdout"
-and "stderr" are expected there one after the other.
+and "stderr" are expected there one after the other. On Wine, drive C: also holds Wine's
+own files, which the comparison leaves out.
 
     run.py [--target posix|wine] [--program PROGRAM] [--keep] [scenario ...]
 """

@@ -18,6 +18,7 @@ import tempfile
 import wine_registry
 
 ROOTS = {"system.reg": "HKEY_LOCAL_MACHINE", "user.reg": "HKEY_CURRENT_USER"}
+START_REGISTRY = "start.reg"  # in the prefix's folder, for "reg import"
 TIMEOUT = 120
 
 
@@ -54,22 +55,23 @@ class WineTarget:
         self.home = tempfile.mkdtemp(prefix="xi-e2e-wine-")
         self.base = os.path.join(self.home, "prefix")
         try:
-            self.wine_shell('make_wine_prefix "$1" && stop_wine_server "$1"', self.base, self.home)
+            self.base_shell('make_wine_prefix "$1" && stop_wine_server "$1"')
             drive = os.path.join(self.base, "drive_c")
             self.system_entries = {os.path.relpath(os.path.join(folder, name), drive)
                                    for folder, dirs, files in os.walk(drive) for name in dirs + files}
         except BaseException:
-            shutil.rmtree(self.home, ignore_errors=True)
+            self.__exit__()
             raise
         return self
 
     def __exit__(self, *_):
-        self.wine_shell('stop_wine_server "$1"', self.base, self.home)
+        self.base_shell('stop_wine_server "$1"')
         shutil.rmtree(self.home, ignore_errors=True)
 
-    def wine_shell(self, command, prefix, home):
-        subprocess.run(["bash", "-c", "source scripts/wine-environment && " + command, "-", prefix], cwd=self.root,
-                       env=dict(self.env, HOME=home), check=True, stdin=subprocess.DEVNULL, timeout=TIMEOUT)
+    def base_shell(self, command):
+        """Runs `command` with the functions of scripts/wine-environment, $1 the base prefix."""
+        subprocess.run(["bash", "-c", "source scripts/wine-environment && " + command, "-", self.base], cwd=self.root,
+                       env=dict(self.env, HOME=self.home), check=True, stdin=subprocess.DEVNULL, timeout=TIMEOUT)
 
     def make_prefix(self, prefix, drives, hives):
         shutil.copytree(self.base, prefix, symlinks=True, copy_function=link_or_copy)
@@ -77,12 +79,10 @@ class WineTarget:
             if not os.path.lexists(os.path.join(prefix, "dosdevices", letter + ":")):
                 os.mkdir(os.path.join(prefix, "drive_" + letter))
                 os.symlink(os.path.join("..", "drive_" + letter), os.path.join(prefix, "dosdevices", letter + ":"))
-        self.registry_file = None
         if hives:
             text = "".join(wine_registry.import_text(wine_registry.read_hive(path), ROOTS[name])
                            for name, path in hives.items())
-            self.registry_file = os.path.join(os.path.dirname(prefix), "start.reg")
-            with open(self.registry_file, "wb") as f:  # in UTF-16, so string data is taken as it is
+            with open(os.path.join(prefix, START_REGISTRY), "wb") as f:  # UTF-16: string data is taken as it is
                 f.write(b"\xff\xfe" + text.encode("utf-16-le"))
 
     def foreign_entries(self, letter):
@@ -95,15 +95,17 @@ class WineTarget:
                               re.fullmatch(r"users/[^/]+/AppData/Local/Microsoft/Windows/.+", entry) is not None)
 
     def run(self, scratch, program_dir, args):
-        env = dict(self.env, WINEPREFIX=os.path.join(scratch, "prefix"), HOME=scratch)
+        prefix = os.path.join(scratch, "prefix")
+        env = dict(self.env, WINEPREFIX=prefix, HOME=scratch)
         program = os.path.join(program_dir, os.path.basename(self.program))
         shutil.copy2(self.program, program)
         wine = [env["WINELOADER"]]
-        # A persistent server for the steps below; stopping it writes the registry files.
+        # One server for the steps below; stopping it writes the registry files. Should this
+        # runner die first, the server ends by itself a while after its last program.
         subprocess.run([env["WINESERVER"], f"-p{TIMEOUT}"], env=env, check=True, stdin=subprocess.DEVNULL)
         try:
-            if self.registry_file:
-                command = wine + ["reg", "import", windows_path_of(self.registry_file)]
+            if os.path.exists(os.path.join(prefix, START_REGISTRY)):
+                command = wine + ["reg", "import", windows_path_of(os.path.join(prefix, START_REGISTRY))]
                 status, out, err = self.run_wine(command, scratch, env)
                 if status != 0:
                     raise RuntimeError(f"reg import failed with {status}: {out}{err}")
