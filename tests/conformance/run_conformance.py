@@ -9,9 +9,9 @@ xmlwf does not validate, so it scores only whether it accepts or rejects.
 
 The scores are printed per collection and type, side by side, as a Markdown table. The run
 fails (exit 1) when xpcheck crashes, trips a sanitizer, or takes longer than the time limit
-on any test; the scores themselves are reported, not asserted. Tests listed in
-expected-differences.txt are marked there as deliberate: this parser's rules differ from
-XML 1.0 for them.
+on any test; the scores themselves are reported, not asserted. The tests xpcheck fails are
+listed after the table: first the faults, then, counted by rule, the ones listed in
+expected-differences.txt, where this parser's rules differ from XML 1.0 on purpose.
 """
 
 import argparse
@@ -44,6 +44,10 @@ class CatalogueReader(xml.sax.handler.ContentHandler):
         self.bases = [root]
         self.collections = []
         self.tests = []
+        self.locator = None
+
+    def setDocumentLocator(self, locator):
+        self.locator = locator
 
     def startElement(self, name, attrs):
         base = self.bases[-1]
@@ -53,12 +57,21 @@ class CatalogueReader(xml.sax.handler.ContentHandler):
         if name == "TESTCASES" and len(self.bases) == 3:
             self.collections.append(os.path.relpath(base, self.bases[0]).split(os.sep)[0])
         if name == "TEST" and self.is_xml10(attrs):
-            self.tests.append(Test(attrs["ID"], attrs["TYPE"],
-                                   os.path.normpath(os.path.join(base, attrs["URI"])),
+            self.tests.append(Test(attrs["ID"], attrs["TYPE"], self.test_path(base, attrs["URI"]),
                                    self.collections[-1] if self.collections else "?"))
 
     def endElement(self, name):
         self.bases.pop()
+
+    def test_path(self, base, uri):
+        path = os.path.normpath(os.path.join(base, uri))
+        # A few entries carry an xml:base that names no folder of the suite; their files lie
+        # beside the sub-catalogue that lists them.
+        if not os.path.exists(path) and self.locator and self.locator.getSystemId():
+            beside = os.path.normpath(os.path.join(os.path.dirname(self.locator.getSystemId()), uri))
+            if os.path.exists(beside):
+                return beside
+        return path
 
     @staticmethod
     def is_xml10(attrs):
@@ -127,15 +140,45 @@ def passes(kind, outcome, validates=True):
 
 
 def read_differences(path):
-    differences = {}
+    """Answers {test id: rule text}. A line "rule KEY TEXT" words a rule once; a line
+    "TEST-ID KEY" marks a test whose failure that rule causes."""
+    rules, marked = {}, {}
     if os.path.exists(path):
         with open(path, encoding="utf-8") as listing:
             for line in listing:
                 line = line.strip()
-                if line and not line.startswith("#"):
-                    ident, _, reason = line.partition(" ")
-                    differences[ident] = reason.strip()
-    return differences
+                if not line or line.startswith("#"):
+                    continue
+                first, _, rest = line.partition(" ")
+                if first == "rule":
+                    key, _, text = rest.strip().partition(" ")
+                    rules[key] = text.strip()
+                else:
+                    marked[first] = rest.strip()
+    unknown = sorted({key for key in marked.values() if key not in rules})
+    if unknown:
+        raise SystemExit(f"{path}: no rule line for {', '.join(unknown)}")
+    return {ident: (key, rules[key]) for ident, key in marked.items()}
+
+
+def print_failures(failures, differences, tests_failed):
+    """Lists the faults one by one, the deliberate differences by rule, and the listed tests
+    that now pass."""
+    faults = [line for ident, line in failures if ident not in differences]
+    print(f"\nxpcheck faults, failures not in expected-differences.txt: {len(faults)}")
+    for line in faults:
+        print("  " + line)
+    by_rule = defaultdict(list)
+    for ident, _ in failures:
+        if ident in differences:
+            by_rule[differences[ident]].append(ident)
+    print(f"\nxpcheck deliberate differences, by the rule that causes them: "
+          f"{sum(len(idents) for idents in by_rule.values())}")
+    for (key, text), idents in sorted(by_rule.items(), key=lambda item: -len(item[1])):
+        print(f"  {len(idents):3} {key}: {text}")
+    stale = sorted(ident for ident in differences if ident not in tests_failed)
+    if stale:
+        print(f"\nlisted in expected-differences.txt but not failing: {' '.join(stale)}")
 
 
 def main():
@@ -172,8 +215,7 @@ def main():
         if ours.verdict == "crash":
             crashes.append(f"{test.ident} {test.path}: {ours.detail}")
         elif not passes(test.kind, ours):
-            mark = "deliberate" if test.ident in differences else "fault"
-            failures.append(f"{mark} {test.kind} {test.ident} {test.path} ({ours.verdict})")
+            failures.append((test.ident, f"{test.kind} {test.ident} {test.path} ({ours.verdict})"))
 
     print("| Collection | Type | Tests | xpcheck | xmllint | xmlwf |")
     print("|---|---|---:|---:|---:|---:|")
@@ -187,12 +229,13 @@ def main():
           f"{totals['xmlwf']} |")
     print("\nxmlwf does not validate: its valid and invalid rows count documents it accepts.")
 
-    faults = sum(line.startswith("fault") for line in failures)
-    print(f"\nxpcheck: {len(failures) - faults} deliberate differences, {faults} faults, "
-          f"{len(crashes)} crashes or time-outs")
+    print_failures(failures, differences, {ident for ident, _ in failures})
+    print(f"\nxpcheck: {len(crashes)} crashes or time-outs")
     if options.failures:
         with open(options.failures, "w", encoding="utf-8") as listing:
-            listing.write("\n".join(sorted(failures)) + "\n")
+            for ident, line in sorted(failures, key=lambda failure: failure[1]):
+                mark = "deliberate" if ident in differences else "fault"
+                listing.write(f"{mark} {line}\n")
     for line in crashes:
         print("CRASH", line, file=sys.stderr)
     return 1 if crashes else 0
