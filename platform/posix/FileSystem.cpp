@@ -16,11 +16,6 @@
 namespace platform {
 namespace {
 
-bool StatPath(const std::string& path, struct stat& status) {
-  const std::string native = posix::NativePath(path);
-  return !native.empty() && ::stat(native.c_str(), &status) == 0;
-}
-
 uint32_t PackDosDateTime(const std::tm& local) {
   const int year = local.tm_year + 1900;
   if (year < 1980) return (1u << 21) | (1u << 16);  // 1980-01-01 00:00:00
@@ -28,6 +23,11 @@ uint32_t PackDosDateTime(const std::tm& local) {
   const auto date = static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
   const auto time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
   return (date << 16) | time;
+}
+
+bool IsNativeDirectory(const std::string& nativePath) {
+  struct stat status {};
+  return ::stat(nativePath.empty() ? "/" : nativePath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::string NativeTempDirectory() {
@@ -41,17 +41,17 @@ std::string NativeTempDirectory() {
 
 bool FileExists(const std::string& path) {
   struct stat status {};
-  return StatPath(path, status) && S_ISREG(status.st_mode);
+  return posix::StatWindowsPath(path, status) && S_ISREG(status.st_mode);
 }
 
 bool DirectoryExists(const std::string& path) {
   struct stat status {};
-  return StatPath(path, status) && S_ISDIR(status.st_mode);
+  return posix::StatWindowsPath(path, status) && S_ISDIR(status.st_mode);
 }
 
 std::optional<uint32_t> FileDosDateTime(const std::string& path) {
   struct stat status {};
-  if (!StatPath(path, status) || !S_ISREG(status.st_mode)) return std::nullopt;
+  if (!posix::StatWindowsPath(path, status) || !S_ISREG(status.st_mode)) return std::nullopt;
   std::tm local {};
   if (!::localtime_r(&status.st_mtime, &local)) return std::nullopt;
   return PackDosDateTime(local);
@@ -60,13 +60,17 @@ std::optional<uint32_t> FileDosDateTime(const std::string& path) {
 bool CreateDirectories(const std::string& path) {
   const posix::WindowsPathParts parts = posix::SplitWindowsPath(path);
   if (!parts.valid) return false;
+  const std::vector<std::string> components = posix::ResolveComponents(parts);
   std::string directory = parts.driveRoot;
-  for (const std::string& component : posix::ResolveComponents(parts)) {
+  for (const std::string& component : components) directory += "/" + component;
+  if (IsNativeDirectory(directory)) return true;  // the usual case, as files go into one directory after another
+
+  directory = parts.driveRoot;
+  for (const std::string& component : components) {
     directory += "/" + component;
     if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) return false;
   }
-  struct stat status {};
-  return ::stat(directory.empty() ? "/" : directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return IsNativeDirectory(directory);
 }
 
 std::string CurrentDirectory() {

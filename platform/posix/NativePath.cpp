@@ -66,6 +66,13 @@ std::string Join(const std::string& driveRoot, const std::vector<std::string>& c
   return path.empty() ? "/" : path;
 }
 
+// The POSIX path of `parts` with its components spelt as in `components`.
+std::string JoinNative(const WindowsPathParts& parts, const std::vector<std::string>& components) {
+  std::string path = Join(parts.driveRoot, components);
+  if (parts.trailingDelimiter) path += "/";
+  return path;
+}
+
 }  // namespace
 
 std::string WinePrefix() {
@@ -100,13 +107,16 @@ WindowsPathParts SplitWindowsPath(const std::string& windowsPath) {
 }
 
 std::vector<std::string> ResolveComponents(const WindowsPathParts& parts) {
-  // Most paths are spelt as they exist; one stat then settles them all.
+  // Most paths are spelt as they exist, or all but their last component is (a file about to
+  // be made): a stat or two settles those leading components, and only the rest are looked
+  // for one by one.
+  std::vector<std::string> resolved = parts.components;
   struct stat status {};
-  if (::stat(Join(parts.driveRoot, parts.components).c_str(), &status) == 0) return parts.components;
+  while (!resolved.empty() && ::stat(Join(parts.driveRoot, resolved).c_str(), &status) != 0) resolved.pop_back();
+  if (resolved.size() == parts.components.size()) return resolved;
 
-  std::vector<std::string> resolved;
-  std::string directory = parts.driveRoot;
-  for (size_t i = 0; i < parts.components.size(); ++i) {
+  std::string directory = resolved.empty() ? parts.driveRoot : Join(parts.driveRoot, resolved);
+  for (size_t i = resolved.size(); i < parts.components.size(); ++i) {
     std::string component = parts.components[i];
     if (!EntryExists(directory + "/" + component)) {
       component = FindEntryIgnoringCase(directory, component);
@@ -125,9 +135,15 @@ std::vector<std::string> ResolveComponents(const WindowsPathParts& parts) {
 std::string NativePath(const std::string& windowsPath) {
   const WindowsPathParts parts = SplitWindowsPath(windowsPath);
   if (!parts.valid) return std::string();
-  std::string path = Join(parts.driveRoot, ResolveComponents(parts));
-  if (parts.trailingDelimiter) path += "/";
-  return path;
+  return JoinNative(parts, ResolveComponents(parts));
+}
+
+bool StatWindowsPath(const std::string& windowsPath, struct stat& status) {
+  const WindowsPathParts parts = SplitWindowsPath(windowsPath);
+  if (!parts.valid) return false;
+  // A path spelt as it exists needs no resolving, and most are.
+  return ::stat(JoinNative(parts, parts.components).c_str(), &status) == 0 ||
+         ::stat(JoinNative(parts, ResolveComponents(parts)).c_str(), &status) == 0;
 }
 
 std::string WindowsPathOf(const std::string& nativePath) {

@@ -12,6 +12,8 @@
 // and a relative path while there is no working directory name nothing.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,10 @@ std::vector<std::string> ResolveComponents(const WindowsPathParts& parts);
 /// The POSIX path of an 8-bit Windows path, with components resolved as above. A path
 /// with a trailing delimiter keeps a trailing "/". Empty for a path that names nothing.
 std::string NativePath(const std::string& windowsPath);
+
+/// stat() of what `windowsPath` names, resolved as by NativePath; false when it names nothing
+/// or stat fails.
+bool StatWindowsPath(const std::string& windowsPath, struct stat& status);
 
 /// The Windows path of an absolute POSIX path, presented on drive Z:.
 std::string WindowsPathOf(const std::string& nativePath);

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 #include "platform/posix/DirectoryListing.h"
 
@@ -24,6 +26,22 @@ void RemoveIfAbandoned(const std::string& path, time_t lastChange) {
   ::close(fd);
 }
 
+// True when `nativeDirectory` has not been swept for abandoned temporary files in the last
+// kReplaceTempAbandonedAfter seconds, and marks it swept now. Listing the directory before
+// every replace would make copying many files into one directory quadratic, and a file that
+// was left less than that long ago would not count as abandoned yet anyway.
+bool SweepDue(const std::string& nativeDirectory) {
+  static std::mutex mutex;
+  static std::map<std::string, time_t> lastSweep;
+  const std::lock_guard lock(mutex);
+  const time_t now = std::time(nullptr);
+  const auto [entry, first] = lastSweep.try_emplace(nativeDirectory, now);
+  if (first) return true;
+  if (now - entry->second < kReplaceTempAbandonedAfter) return false;
+  entry->second = now;
+  return true;
+}
+
 }  // namespace
 
 void RemoveAbandonedReplaceTempFiles(const std::string& nativeDirectory, int minimumAge) {
@@ -36,7 +54,7 @@ void RemoveAbandonedReplaceTempFiles(const std::string& nativeDirectory, int min
 }
 
 int CreateReplaceTempFile(const std::string& nativeDirectory, std::string& path) {
-  RemoveAbandonedReplaceTempFiles(nativeDirectory);
+  if (SweepDue(nativeDirectory)) RemoveAbandonedReplaceTempFiles(nativeDirectory);
   path = nativeDirectory + "/" + kReplaceTempPrefix + "XXXXXX";
   const int fd = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd < 0) return -1;

@@ -5,8 +5,8 @@
 // process killed before the rename leaves its temporary file behind. While a replace works,
 // it holds an exclusive lock on its temporary file, which ends with the process however the
 // process ends; so a temporary file that can be locked, and whose status has not changed for
-// a minute (a new file is locked at once), belongs to no running replace. The next replace in
-// the same directory removes such files.
+// a minute (a new file is locked at once), belongs to no running replace. A replace removes
+// such files from its directory when no replace of this process has looked there for a minute.
 #pragma once
 
 #include <string>
@@ -24,8 +24,9 @@ inline constexpr int kReplaceTempAbandonedAfter = 60;
 /// status has rested for `minimumAge` seconds.
 void RemoveAbandonedReplaceTempFiles(const std::string& nativeDirectory, int minimumAge = kReplaceTempAbandonedAfter);
 
-/// Removes the abandoned temporary files of `nativeDirectory`, then creates a new one there,
-/// locked and open for writing. Answers its descriptor, or -1 with errno set; `path` is set to
+/// Removes the abandoned temporary files of `nativeDirectory` (when this process has not
+/// done so in the last kReplaceTempAbandonedAfter seconds), then creates a new temporary file
+/// there, locked and open for writing. Answers its descriptor, or -1 with errno set; `path` is set to
 /// its native path.
 int CreateReplaceTempFile(const std::string& nativeDirectory, std::string& path);
 

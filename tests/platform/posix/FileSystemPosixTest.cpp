@@ -52,6 +52,10 @@ TEST_F(FileSystemPosixTest, QuestionsFindDrivesAndIgnoreCase) {
   EXPECT_TRUE(DirectoryExists("Z:\\"));
   EXPECT_FALSE(DirectoryExists("D:\\"));
   EXPECT_TRUE(FileDosDateTime("c:\\program files\\app\\main.exe").has_value());
+  // A file named with a trailing delimiter is not there, in either spelling.
+  EXPECT_FALSE(FileExists("C:\\Program Files\\App\\Main.exe\\"));
+  EXPECT_FALSE(FileExists("C:\\Program Files\\App\\main.exe\\"));
+  EXPECT_FALSE(DirectoryExists("C:\\Program Files\\App\\main.exe\\"));
 }
 
 TEST_F(FileSystemPosixTest, CreateDirectoriesUsesExistingSpellingAndNeverMakesADrive) {

@@ -57,6 +57,9 @@ TEST_F(NativePathTest, ComponentsMatchIgnoringCaseWhereTheSpellingIsMissing) {
       {"C:\\Data\\one", c + "/Data/one"},  // the exact spelling wins
       {"C:\\data\\two", c + "/DATA/two"},  // several fit: the first in byte order
       {"c:\\program files\\app\\", c + "/Program Files/App/"},
+      {"C:\\Program Files\\App\\MAIN.EXE", c + "/Program Files/App/Main.exe"},  // only the last
+      {"C:\\Program Files\\App\\main.exe\\below", c + "/Program Files/App/Main.exe/below"},
+      {"C:\\Program Files\\App\\Main.exe\\below", c + "/Program Files/App/Main.exe/below"},
   });
 }
 

@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Times the installer copying a large tree, beside `cp -a` of the same tree.
+
+In a scratch folder with a Wine-style prefix of its own (drive C: only, WINEPREFIX and HOME
+pointed there), the driver builds a tree of FILES files of MB MiB in all, spread over folders
+of 100, one file in ten a PE image with a version resource (the rest of its bytes an overlay
+the version reader never touches). Next to the installer it writes an install script with one
+`copy` per folder. Each round then times:
+
+    cp -a          the tree into an empty folder of drive C:
+    installer      the script, copying the tree into an empty folder of drive C:
+    cp -a again    the tree over cp's own copies
+    installer again  the same script over the installer's copies; every source has the same
+                   version and last-write time as its copy, so the copy rule copies it again;
+                   the driver counts the files that were replaced (a new inode) or kept
+
+Every run sees the same page cache: the source tree is read once beforehand (so all runs are
+warm-cache reads), and before each run its destination is removed and the machine synced, so
+no run pays for another's writeback. Writeback of a run's own output is not waited for, by
+cp or by the installer. Wall and processor (user + system) seconds are of the child process
+alone.
+
+    copybench.py [--program build-rel/bin/xmlinstaller] [--files 2000] [--mb 1024]
+                 [--rounds 2] [--dir PARENT] [--keep]
+"""
+
+import argparse
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
+import versioned_pe  # noqa: E402
+
+FILES_PER_FOLDER = 100
+PE_EVERY = 10
+SOURCE_TIME = time.mktime((2024, 6, 1, 12, 0, 0, 0, 0, -1))  # an even second, as DOS times are
+
+
+def file_sizes(count, total, rng):
+    """`count` sizes from a few KiB to about twice the mean, adding up to `total` bytes."""
+    weights = [rng.uniform(0.01, 2.0) for _ in range(count)]
+    scale = total / sum(weights)
+    sizes = [int(weight * scale) for weight in weights]
+    sizes[-1] += total - sum(sizes)
+    return sizes
+
+
+def build_tree(payload, count, total):
+    """Writes the source tree; answers the files' paths relative to `payload`."""
+    rng = random.Random(7)
+    noise = os.urandom(16 << 20)
+    names = []
+    for index, size in enumerate(file_sizes(count, total, rng)):
+        folder = f"d{index // FILES_PER_FOLDER:02d}"
+        if index % PE_EVERY == 0:
+            name = f"{folder}/m{index:04d}.dll"
+            head = versioned_pe.pe_image(f"1.{index // 100}.{index % 100}.0", name)
+        else:
+            name, head = f"{folder}/f{index:04d}.dat", b""
+        os.makedirs(os.path.join(payload, folder), exist_ok=True)
+        path = os.path.join(payload, name)
+        with open(path, "wb") as out:
+            out.write(head)
+            left = max(size - len(head), 0)
+            while left:
+                start = rng.randrange(len(noise) // 2)
+                chunk = noise[start:start + min(left, len(noise) // 2)]
+                out.write(chunk)
+                left -= len(chunk)
+        os.chmod(path, 0o755 if name.endswith(".dll") else 0o644)
+        os.utime(path, (SOURCE_TIME, SOURCE_TIME))
+        names.append(name)
+    return names
+
+
+def write_script(program_dir, names):
+    """The install script: one copy per folder, from the program's own folder."""
+    folders = sorted({name.split("/")[0] for name in names})
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<!DOCTYPE install SYSTEM "install.dtd">', "<install>"]
+    for folder in folders:
+        lines.append(f'  <copy to="C:\\Program Files\\Bench\\{folder}">')
+        lines += [f"    <file>payload\\{name.replace('/', chr(92))}</file>"
+                  for name in names if name.startswith(folder + "/")]
+        lines.append("  </copy>")
+    lines += ["  <failmsg>The benchmark copy failed.</failmsg>", "</install>", ""]
+    with open(os.path.join(program_dir, "InstallScript.XML"), "w", encoding="utf-8") as out:
+        out.write("\n".join(lines))
+    shutil.copy(os.path.join(REPO, "demo", "install.dtd"), program_dir)
+
+
+def read_all(folder):
+    for root, _, files in os.walk(folder):
+        for name in files:
+            with open(os.path.join(root, name), "rb") as f:
+                while f.read(1 << 20):
+                    pass
+
+
+def timed(command, env=None, cwd=None):
+    """Runs `command`; answers wall seconds, processor seconds and its output."""
+    start = time.perf_counter()
+    child = subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    output = child.stdout.read()
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0 or output:
+        sys.exit(f"{command[0]} ended with status {child.returncode}:\n{output.decode(errors='replace')}")
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def prepare_run(destination=None):
+    """The same start for every run: its destination gone and nothing left to write back."""
+    if destination:
+        shutil.rmtree(destination, ignore_errors=True)
+    os.sync()
+
+
+def inodes(folder, names):
+    return {name: os.stat(os.path.join(folder, name)).st_ino for name in names}
+
+
+def check_copies(source, destination, names):
+    """Every copy holds its source's bytes, last-write time and permission bits."""
+    for name in names:
+        original, copy = os.path.join(source, name), os.path.join(destination, name)
+        a, b = os.stat(original), os.stat(copy)
+        if (a.st_size, a.st_mtime_ns, a.st_mode) != (b.st_size, b.st_mtime_ns, b.st_mode):
+            sys.exit(f"{copy} differs from its source in size, time or permissions")
+        with open(original, "rb") as f, open(copy, "rb") as g:
+            while True:
+                x, y = f.read(1 << 20), g.read(1 << 20)
+                if x != y:
+                    sys.exit(f"{copy} differs from its source")
+                if not x:
+                    break
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    parser.add_argument("--program", default=os.path.join(REPO, "build-rel", "bin", "xmlinstaller"))
+    parser.add_argument("--files", type=int, default=2000)
+    parser.add_argument("--mb", type=int, default=1024)
+    parser.add_argument("--rounds", type=int, default=2)
+    parser.add_argument("--dir", default=None, help="where the scratch folder goes (default: $TMPDIR)")
+    parser.add_argument("--keep", action="store_true", help="leave the scratch folder")
+    args = parser.parse_args()
+
+    scratch = tempfile.mkdtemp(prefix="copybench-", dir=args.dir)
+    try:
+        prefix = os.path.join(scratch, "prefix")
+        drive_c = os.path.join(prefix, "drive_c")
+        os.makedirs(os.path.join(prefix, "dosdevices"))
+        os.makedirs(drive_c)
+        os.symlink(os.path.join("..", "drive_c"), os.path.join(prefix, "dosdevices", "c:"))
+        program_dir = os.path.join(scratch, "program")
+        payload = os.path.join(program_dir, "payload")
+        program = os.path.join(program_dir, "xmlinstaller")
+        os.makedirs(payload)
+        shutil.copy2(args.program, program)
+
+        print(f"Building {args.files} files, {args.mb} MiB, in {scratch} ...", flush=True)
+        names = build_tree(payload, args.files, args.mb << 20)
+        write_script(program_dir, names)
+        read_all(payload)  # warm: every run reads the tree from the page cache
+
+        env = dict(os.environ, WINEPREFIX=prefix, HOME=scratch)
+        installed = os.path.join(drive_c, "Program Files", "Bench")
+        cp_copy = os.path.join(drive_c, "cp-copy")
+        rows = []
+        for round_number in range(1, args.rounds + 1):
+            prepare_run(cp_copy)
+            cp = timed(["cp", "-a", payload, cp_copy])
+            prepare_run(installed)
+            first = timed([program], env=env, cwd=scratch)
+            check_copies(payload, installed, names)
+            before = inodes(installed, names)
+            prepare_run()
+            cp_again = timed(["cp", "-a", payload + "/.", cp_copy])
+            prepare_run()
+            second = timed([program], env=env, cwd=scratch)
+            check_copies(payload, installed, names)
+            after = inodes(installed, names)
+            replaced = sum(before[name] != after[name] for name in names)
+            rows += [(round_number, "cp -a, into an empty folder", cp),
+                     (round_number, "installer, into an empty folder", first),
+                     (round_number, "cp -a again, over its copies", cp_again),
+                     (round_number, f"installer again, over its copies ({replaced} replaced, "
+                      f"{len(names) - replaced} kept)", second)]
+
+        print(f"\n{args.files} files, {args.mb} MiB, warm page cache, no writeback waited for; "
+              "ratios to the round's cp -a into an empty folder\n")
+        print("| Round | Run | Wall s | Processor s | Wall ÷ cp | Processor ÷ cp |")
+        print("|---:|---|---:|---:|---:|---:|")
+        for index, (round_number, label, (wall, cpu)) in enumerate(rows):
+            cp_wall, cp_cpu = rows[index - index % 4][2]
+            print(f"| {round_number} | {label} | {wall:.2f} | {cpu:.2f} | {wall / cp_wall:.2f} | {cpu / cp_cpu:.2f} |")
+    finally:
+        if args.keep:
+            print(f"\nScratch folder kept: {scratch}")
+        else:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
