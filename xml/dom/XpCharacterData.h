@@ -24,7 +24,7 @@ class TXpText : public TXpCharacterData {
   void WriteXml(rt::TStream& stream, int level) const override;
 
  protected:
-  TXpText(int32_t nodeType, std::u16string data) : TXpCharacterData(nodeType, {}, std::move(data)) {}
+  TXpText(int32_t nodeType, std::u16string data) : TXpCharacterData(nodeType, TXpNodeName(), std::move(data)) {}
 };
 
 class TXpCDataSection : public TXpText {
@@ -38,7 +38,7 @@ class TXpCDataSection : public TXpText {
 
 class TXpComment : public TXpCharacterData {
  public:
-  explicit TXpComment(std::u16string data) : TXpCharacterData(COMMENT_NODE, {}, std::move(data)) {}
+  explicit TXpComment(std::u16string data) : TXpCharacterData(COMMENT_NODE, TXpNodeName(), std::move(data)) {}
   std::u16string Text() const override { return NodeValue(); }
   TXpNodeRef<TXpNode> CloneNode(bool deep) const override;
   /// "<!--" data "-->", on a new indented line when the document asks for formatted output.

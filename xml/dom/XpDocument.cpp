@@ -41,23 +41,23 @@ TXpNodeRef<TXpElement> TXpDocument::CreateElement(const std::u16string& name) {
   if (elementFactory_ == nullptr) throw TXpDOMException(INVALID_STATE_ERR);
   TXpNodeRef<TXpElement> element = elementFactory_->CreateElement(name);
   element->SetOwnerDocument(this);
-  return element;
+  return ShareName(std::move(element));
 }
 
 TXpNodeRef<TXpAttribute> TXpDocument::CreateAttribute(const std::u16string& name) {
   RequireName(name);
-  return MakeOwnedNode<TXpAttribute>(name);
+  return MakeOwnedNode<TXpAttribute>(names_.Intern(name));
 }
 
 TXpNodeRef<TXpEntityReference> TXpDocument::CreateEntityReference(const std::u16string& name) {
   RequireName(name);
-  return MakeOwnedNode<TXpEntityReference>(name);
+  return ShareName(MakeOwnedNode<TXpEntityReference>(name));
 }
 
 TXpNodeRef<TXpProcessingInstruction> TXpDocument::CreateProcessingInstruction(const std::u16string& target,
                                                                               const std::u16string& data) {
   if (target.empty()) throw TXpDOMException(INVALID_CHARACTER_ERR);
-  return MakeOwnedNode<TXpProcessingInstruction>(target, data);
+  return ShareName(MakeOwnedNode<TXpProcessingInstruction>(target, data));
 }
 
 TXpNodeRef<TXpText> TXpDocument::CreateTextNode(const std::u16string& data) {

@@ -102,6 +102,13 @@ class TXpDocument : public TXpNode {
   TXpVariableLookupEvent OnVariableLookup;
 
  private:
+  /// Gives `node` the copy of its name that the document's other nodes share.
+  template <typename T>
+  TXpNodeRef<T> ShareName(TXpNodeRef<T> node) {
+    node->nodeName_ = names_.Share(node->nodeName_);
+    return node;
+  }
+
   std::u16string location_;
   TXpElementFactory* elementFactory_;
   bool formattedOutput_ = false;
@@ -109,6 +116,7 @@ class TXpDocument : public TXpNode {
   bool ignoreCase_ = false;
   bool lineBreakCharReplace_ = false;
   TXpLineBreakMode lineBreakMode_ = lbmDefault;
+  TXpNameTable names_;
 };
 
 }  // namespace xp

@@ -15,6 +15,9 @@ class TXpAttribute : public TXpNode {
  public:
   explicit TXpAttribute(std::u16string name, std::u16string value = {})
       : TXpNode(ATTRIBUTE_NODE, std::move(name), std::move(value)) {}
+  /// An attribute carrying a name shared with other nodes.
+  explicit TXpAttribute(TXpNodeName name, std::u16string value = {})
+      : TXpNode(ATTRIBUTE_NODE, std::move(name), std::move(value)) {}
 
   /// True when the attribute was written in the document, false when a DTD default.
   bool Specified() const { return specified_; }

@@ -7,13 +7,33 @@
 
 #include "xml/base/XpExcept.h"
 #include "xml/dom/XpDocument.h"
+#include "xml/dom/XpNodePool.h"
 
 namespace xp {
 
 TXpNode::TXpNode(int32_t nodeType, std::u16string name, std::u16string value)
-    : nodeName_(std::move(name)), nodeType_(nodeType), nodeValue_(std::move(value)) {}
+    : TXpNode(nodeType, TXpNodeName(std::move(name)), std::move(value)) {}
+
+TXpNode::TXpNode(int32_t nodeType, TXpNodeName name, std::u16string value)
+    : nodeName_(std::move(name)), nodeValue_(std::move(value)), nodeType_(nodeType) {}
 
 TXpNode::~TXpNode() = default;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define XP_NODES_FROM_HEAP
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XP_NODES_FROM_HEAP
+#endif
+#endif
+
+#ifdef XP_NODES_FROM_HEAP
+void* TXpNode::operator new(size_t size) { return ::operator new(size); }
+void TXpNode::operator delete(void* node, size_t size) noexcept { ::operator delete(node, size); }
+#else
+void* TXpNode::operator new(size_t size) { return TXpNodePool::Shared().Allocate(size); }
+void TXpNode::operator delete(void* node, size_t size) noexcept { TXpNodePool::Shared().Free(node, size); }
+#endif
 
 void TXpNode::Release() noexcept {
   if (--refCount_ > 0) return;
@@ -38,7 +58,7 @@ void TXpNode::Release() noexcept {
 void TXpNode::TearDown() noexcept {
   ClearChildNodes();
   attributes_.reset();
-  namespaces_.reset();
+  if (rare_) rare_->namespaces.reset();
   // A dead node names nothing, so freeing it never has to free a chain of ancestors.
   SetParentNode(nullptr);
   SetOwner(nullptr);
@@ -71,7 +91,20 @@ void TXpNode::SetOwner(TXpDocument* document) {
 void TXpNode::SetOwnerDocument(TXpDocument* document) {
   SetOwner(document);
   if (attributes_) attributes_->SetOwnerDocument(document);
-  if (namespaces_) namespaces_->SetOwnerDocument(document);
+  if (Namespaces() != nullptr) Namespaces()->SetOwnerDocument(document);
+}
+
+TXpNode::RareFields& TXpNode::Rare() {
+  if (!rare_) rare_ = std::make_unique<RareFields>();
+  return *rare_;
+}
+
+void TXpNode::SetBaseLocation(std::u16string location) {
+  if (rare_ || !location.empty()) Rare().baseLocation = std::move(location);
+}
+
+void TXpNode::SetDefaultNamespace(std::u16string value) {
+  if (rare_ || !value.empty()) Rare().defaultNamespace = std::move(value);
 }
 
 TXpNamedNodeMap& TXpNode::EnsureAttributes() {
@@ -80,14 +113,15 @@ TXpNamedNodeMap& TXpNode::EnsureAttributes() {
 }
 
 TXpNamedNodeMap& TXpNode::EnsureNamespaces() {
-  if (!namespaces_) namespaces_ = std::make_unique<TXpNamedNodeMap>();
-  return *namespaces_;
+  RareFields& rare = Rare();
+  if (!rare.namespaces) rare.namespaces = std::make_unique<TXpNamedNodeMap>();
+  return *rare.namespaces;
 }
 
 void TXpNode::SetMaps(std::unique_ptr<TXpNamedNodeMap> attributes,
                       std::unique_ptr<TXpNamedNodeMap> namespaces) {
   attributes_ = std::move(attributes);
-  namespaces_ = std::move(namespaces);
+  if (rare_ || namespaces) Rare().namespaces = std::move(namespaces);
 }
 
 TXpNode* TXpNode::NextSibling() const {
@@ -162,7 +196,7 @@ TXpNodeRef<TXpNode> TXpNode::CloneNode(bool /*deep*/) const { return nullptr; }
 void TXpNode::FinishClone(TXpNode& clone, bool deep) const {
   clone.nodeName_ = nodeName_;
   clone.nodeValue_ = nodeValue_;
-  clone.defaultNamespace_ = defaultNamespace_;
+  clone.SetDefaultNamespace(DefaultNamespace());
   clone.SetOwnerDocument(ownerDocument_);
   if (!deep) return;
   for (int32_t i = 0; i < childNodes_.Length(); ++i) {

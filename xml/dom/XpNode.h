@@ -21,6 +21,7 @@
 
 #include "runtime/Stream.h"
 #include "xml/dom/XpNodeList.h"
+#include "xml/dom/XpNodeName.h"
 #include "xml/dom/XpNodeRef.h"
 
 namespace xp {
@@ -60,6 +61,11 @@ class TXpNode {
   TXpNode(const TXpNode&) = delete;
   TXpNode& operator=(const TXpNode&) = delete;
 
+  // Nodes live in the node pool (XpNodePool.h), except in sanitized builds, where each
+  // comes from the heap so that the sanitizers watch its lifetime.
+  static void* operator new(size_t size);
+  static void operator delete(void* node, size_t size) noexcept;
+
   // Reference counting.
   void AddRef() { ++refCount_; }
   /// Drops one reference; the last one tears the node down.
@@ -68,21 +74,21 @@ class TXpNode {
 
   // Fields.
   int32_t NodeType() const { return nodeType_; }
-  const std::u16string& NodeName() const { return nodeName_; }
+  const std::u16string& NodeName() const { return nodeName_.Text(); }
   const std::u16string& NodeValue() const { return nodeValue_; }
   void SetNodeValue(std::u16string value) { nodeValue_ = std::move(value); }
   /// Location of the entity the node was read from; BaseURI falls back from it.
-  const std::u16string& BaseLocation() const { return baseLocation_; }
-  void SetBaseLocation(std::u16string location) { baseLocation_ = std::move(location); }
+  const std::u16string& BaseLocation() const { return rare_ ? rare_->baseLocation : kNoText; }
+  void SetBaseLocation(std::u16string location);
   TXpNode* ParentNode() const { return parentNode_; }
   TXpNodeList& ChildNodes() { return childNodes_; }
   const TXpNodeList& ChildNodes() const { return childNodes_; }
   /// The attribute map of an element; null until the first attribute is set.
   TXpNamedNodeMap* Attributes() const { return attributes_.get(); }
   /// One attribute per "xmlns:prefix" declaration on an element; null until the first.
-  TXpNamedNodeMap* Namespaces() const { return namespaces_.get(); }
+  TXpNamedNodeMap* Namespaces() const { return rare_ ? rare_->namespaces.get() : nullptr; }
   /// The value of an "xmlns" attribute on an element.
-  const std::u16string& DefaultNamespace() const { return defaultNamespace_; }
+  const std::u16string& DefaultNamespace() const { return rare_ ? rare_->defaultNamespace : kNoText; }
   /// Whether WriteXml escapes markup characters in a text node; true unless changed.
   bool Escape() const { return escape_; }
   void SetEscape(bool escape) { escape_ = escape; }
@@ -146,6 +152,7 @@ class TXpNode {
 
  protected:
   explicit TXpNode(int32_t nodeType, std::u16string name = {}, std::u16string value = {});
+  TXpNode(int32_t nodeType, TXpNodeName name, std::u16string value);
   /// Only the last release frees a node; see Release.
   virtual ~TXpNode();
 
@@ -166,7 +173,7 @@ class TXpNode {
   }
   /// Makes `parent` the ParentNode of `node`.
   static void LinkToParent(TXpNode& node, TXpNode* parent) { node.SetParentNode(parent); }
-  void SetDefaultNamespace(std::u16string value) { defaultNamespace_ = std::move(value); }
+  void SetDefaultNamespace(std::u16string value);
   TXpNamedNodeMap& EnsureAttributes();
   TXpNamedNodeMap& EnsureNamespaces();
   void SetMaps(std::unique_ptr<TXpNamedNodeMap> attributes, std::unique_ptr<TXpNamedNodeMap> namespaces);
@@ -176,6 +183,16 @@ class TXpNode {
   void WriteEscaped(rt::TStream& stream, std::u16string_view text, bool attribute) const;
 
  private:
+  friend class TXpDocument;  // shares the names of the nodes it makes
+
+  /// The fields few nodes use, made on first need.
+  struct RareFields {
+    std::u16string baseLocation;
+    std::u16string defaultNamespace;
+    std::unique_ptr<TXpNamedNodeMap> namespaces;
+  };
+  static inline const std::u16string kNoText;
+
   /// Calls `visit` for every node this one holds a reference to.
   template <typename Visit>
   void ForEachHeld(Visit&& visit) const;
@@ -186,19 +203,20 @@ class TXpNode {
   void SetOwner(TXpDocument* document);
   void SetParentNode(TXpNode* parent);
 
+  RareFields& Rare();
+
+  // Ordered for size: a large document holds millions of nodes.
   std::unique_ptr<TXpNamedNodeMap> attributes_;
-  std::u16string baseLocation_;
   TXpNodeList childNodes_;
-  std::u16string defaultNamespace_;
-  bool escape_ = true;
-  std::unique_ptr<TXpNamedNodeMap> namespaces_;
-  std::u16string nodeName_;
-  int32_t nodeType_;
+  TXpNodeName nodeName_;
   std::u16string nodeValue_;
   TXpDocument* ownerDocument_ = nullptr;
   TXpNode* parentNode_ = nullptr;
+  std::unique_ptr<RareFields> rare_;
+  int32_t nodeType_;
   int32_t refCount_ = 1;
   int32_t nameCount_ = 0;
+  bool escape_ = true;
   bool tornDown_ = false;
 };
 

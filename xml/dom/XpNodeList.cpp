@@ -1,6 +1,11 @@
 // The node containers: reference-holding lists, and name look-up in the named map.
 #include "xml/dom/XpNodeList.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
 #include "runtime/Exception.h"
 #include "runtime/Format.h"
 #include "xml/base/XpExcept.h"
@@ -8,18 +13,33 @@
 
 namespace xp {
 
+namespace {
+
+/// Capacity of a list's first storage; it doubles from there.
+constexpr int32_t kFirstCapacity = 4;
+
+}  // namespace
+
 TXpNodeList::~TXpNodeList() { Clear(); }
 
 TXpNode* TXpNodeList::Item(int32_t index) const {
-  if (index < 0 || index >= Length()) return nullptr;
-  return items_[static_cast<size_t>(index)];
+  if (index < 0 || index >= count_) return nullptr;
+  return items_[index];
 }
 
 int32_t TXpNodeList::Add(TXpNode* node) {
   if (node == nullptr) throw TXpDOMException(INVALID_STATE_ERR);
-  items_.push_back(node);
+  if (count_ == capacity_) {
+    // Plain pointers move with the block, so growing may extend it where it lies.
+    const int32_t capacity = capacity_ == 0 ? kFirstCapacity : 2 * capacity_;
+    void* grown = std::realloc(items_, static_cast<size_t>(capacity) * sizeof(TXpNode*));
+    if (grown == nullptr) throw std::bad_alloc();
+    items_ = static_cast<TXpNode**>(grown);
+    capacity_ = capacity;
+  }
+  items_[count_] = node;
   node->AddRef();
-  return Length() - 1;
+  return count_++;
 }
 
 void TXpNodeList::AddNodeList(const TXpNodeList* other) {
@@ -31,22 +51,25 @@ void TXpNodeList::AddNodeList(const TXpNodeList* other) {
 
 void TXpNodeList::Delete(int32_t index) {
   if (index < 0) throw rt::EListError(rt::Format("List index out of bounds (%d)", {index}));
-  if (index >= Length()) return;
-  TXpNode* node = items_[static_cast<size_t>(index)];
-  items_.erase(items_.begin() + index);
+  if (index >= count_) return;
+  TXpNode* node = items_[index];
+  std::memmove(&items_[index], &items_[index + 1], static_cast<size_t>(count_ - index - 1) * sizeof(TXpNode*));
+  --count_;
   node->Release();
 }
 
 void TXpNodeList::Clear() {
   // Emptied before the releases, so nothing a release does can meet a half-cleared list.
-  std::vector<TXpNode*> items = std::move(items_);
-  items_.clear();
-  for (TXpNode* node : items) node->Release();
+  TXpNode** items = std::exchange(items_, nullptr);
+  const int32_t count = std::exchange(count_, 0);
+  capacity_ = 0;
+  for (int32_t i = 0; i < count; ++i) items[i]->Release();
+  std::free(items);
 }
 
 int32_t TXpNodeList::IndexOf(const TXpNode* node) const {
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i] == node) return static_cast<int32_t>(i);
+  for (int32_t i = 0; i < count_; ++i) {
+    if (items_[i] == node) return i;
   }
   return -1;
 }

@@ -4,12 +4,14 @@
 // A container holds one reference to each entry: Add takes one, Delete, Clear and the
 // destructor release it. Item outside 0..Length-1 answers null. Neither container checks
 // for repeated entries or names.
+//
+// Every node carries a child list, and most of them stay empty: a list is two counts and a
+// pointer, and allocates nothing before its first entry.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "xml/dom/XpNodeRef.h"
 
@@ -23,9 +25,9 @@ class TXpNodeList {
   TXpNodeList() = default;
   TXpNodeList(const TXpNodeList&) = delete;
   TXpNodeList& operator=(const TXpNodeList&) = delete;
-  virtual ~TXpNodeList();
+  ~TXpNodeList();
 
-  int32_t Length() const { return static_cast<int32_t>(items_.size()); }
+  int32_t Length() const { return count_; }
   /// The entry at a zero-based `index`, or null outside the list.
   TXpNode* Item(int32_t index) const;
   /// Appends `node`, taking a reference to it; answers its index. A null node raises
@@ -42,7 +44,9 @@ class TXpNodeList {
   int32_t IndexOf(const TXpNode* node) const;
 
  private:
-  std::vector<TXpNode*> items_;
+  TXpNode** items_ = nullptr;  // from std::realloc; freed by Clear
+  int32_t count_ = 0;
+  int32_t capacity_ = 0;
 };
 
 class TXpNamedNodeMap : public TXpNodeList {

@@ -58,20 +58,22 @@ void Collect(const TXpNodeList& children, int32_t type, const std::u16string_vie
 }  // namespace
 
 std::u16string TXpNode::LocalName() const {
-  const size_t colon = nodeName_.find(u':');
-  return colon == std::u16string::npos ? nodeName_ : nodeName_.substr(colon + 1);
+  const std::u16string& name = NodeName();
+  const size_t colon = name.find(u':');
+  return colon == std::u16string::npos ? name : name.substr(colon + 1);
 }
 
 std::u16string TXpNode::Prefix() const {
-  const size_t colon = nodeName_.find(u':');
-  return colon == std::u16string::npos ? std::u16string() : nodeName_.substr(0, colon);
+  const std::u16string& name = NodeName();
+  const size_t colon = name.find(u':');
+  return colon == std::u16string::npos ? std::u16string() : name.substr(0, colon);
 }
 
 bool TXpNode::NameMatches(std::u16string_view name) const {
-  if (nodeName_ == name) return true;
+  if (NodeName() == name) return true;
   // The comparison is made on the wide text itself: folding through an 8-bit code page
   // would make different characters that the code page cannot hold compare equal.
-  return ownerDocument_ != nullptr && ownerDocument_->IgnoreCase() && SameIgnoringAsciiCase(nodeName_, name);
+  return ownerDocument_ != nullptr && ownerDocument_->IgnoreCase() && SameIgnoringAsciiCase(NodeName(), name);
 }
 
 std::unique_ptr<TXpNodeList> TXpNode::GetNodesByType(int32_t type) const {
@@ -87,7 +89,7 @@ std::unique_ptr<TXpNodeList> TXpNode::GetNodesByTypeAndName(int32_t type, std::u
 }
 
 std::u16string TXpNode::BaseURI() const {
-  if (!baseLocation_.empty()) return baseLocation_;
+  if (!BaseLocation().empty()) return BaseLocation();
   return ownerDocument_ != nullptr ? ownerDocument_->Location() : std::u16string();
 }
 
@@ -122,12 +124,12 @@ std::u16string TXpNode::NodePath() const {
     steps.push_back(root);
     root = root->parentNode_;
   }
-  std::u16string path = root->nodeType_ == DOCUMENT_NODE ? u"/" : root->nodeName_;
+  std::u16string path = root->nodeType_ == DOCUMENT_NODE ? u"/" : root->NodeName();
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
     const TXpNode& node = **step;
     const int32_t position = node.parentNode_->childNodes_.IndexOf(&node) + 1;
     path += u'/';
-    path += node.nodeName_;
+    path += node.NodeName();
     path += u'[';
     for (const char c : std::to_string(position)) path += static_cast<char16_t>(c);
     path += u']';

@@ -77,6 +77,23 @@ TEST_F(DocumentTest, FactoriesMakeUnattachedNodesOfThisDocument) {
   EXPECT_FALSE(doc_->HasChildNodes());
 }
 
+TEST_F(DocumentTest, NodesOfOneNameShareOneCopyThatOutlivesTheDocument) {
+  TXpNodeRef<TXpElement> first = doc_->CreateElement(u"record-entry");
+  TXpNodeRef<TXpElement> second = doc_->CreateElement(u"record-entry");
+  TXpNodeRef<TXpAttribute> attribute = doc_->CreateAttribute(u"record-entry");
+  TXpNodeRef<TXpNode> clone = first->CloneNode(false);
+  TXpNodeRef<TXpElement> other = doc_->CreateElement(u"other-entry");
+  EXPECT_EQ(&first->NodeName(), &second->NodeName());
+  EXPECT_EQ(&first->NodeName(), &attribute->NodeName());
+  EXPECT_EQ(&first->NodeName(), &clone->NodeName());
+  EXPECT_EQ(other->NodeName(), u"other-entry");
+  // The nodes hold their names, not the document: they read them after it is gone.
+  doc_.Reset();
+  EXPECT_EQ(first->NodeName(), u"record-entry");
+  EXPECT_EQ(attribute->NodeName(), u"record-entry");
+  EXPECT_EQ(other->NodeName(), u"other-entry");
+}
+
 // A factory of its own, to see the registry choose and release factories.
 class TTaggedElement : public TXpElement {
  public:

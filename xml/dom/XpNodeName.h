@@ -1,0 +1,61 @@
+// TXpNodeName: a node's name, shared by the nodes that carry the same one.
+//
+// A document holds many nodes of few names. Each node keeps a counted reference to one
+// immutable copy of its name instead of a string of its own; TXpNameTable hands out the
+// copies a document shares. An empty name holds nothing. Like the nodes, names are used
+// from one thread at a time: the counts are plain integers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "xml/dom/XpHash.h"
+
+namespace xp {
+
+class TXpNodeName {
+ public:
+  TXpNodeName() = default;
+  /// A copy of `text` that nobody shares yet.
+  explicit TXpNodeName(std::u16string text);
+  TXpNodeName(const TXpNodeName& other) noexcept;
+  TXpNodeName(TXpNodeName&& other) noexcept;
+  TXpNodeName& operator=(TXpNodeName other) noexcept;
+  ~TXpNodeName();
+
+  const std::u16string& Text() const;
+
+ private:
+  friend class TXpNameTable;
+  struct Shared {
+    int32_t refCount;
+    std::u16string text;
+  };
+
+  /// Adds a reference to `shared`.
+  explicit TXpNodeName(Shared* shared) noexcept;
+
+  Shared* shared_ = nullptr;
+};
+
+/// The names one document shares, each held by the table until it is cleared.
+class TXpNameTable {
+ public:
+  TXpNameTable();
+  TXpNameTable(const TXpNameTable&) = delete;
+  TXpNameTable& operator=(const TXpNameTable&) = delete;
+
+  /// The shared copy of `text`, made on its first request.
+  TXpNodeName Intern(const std::u16string& text);
+  /// The shared copy of `name`'s text; `name` itself becomes it when there is none yet.
+  TXpNodeName Share(const TXpNodeName& name);
+
+ private:
+  TXpNodeName Find(std::u16string_view text) const;
+  void Keep(const TXpNodeName& name);
+
+  TXpStrHash names_;
+};
+
+}  // namespace xp

@@ -1,0 +1,60 @@
+// TXpNodePool: the memory of tree nodes.
+//
+// A large document makes millions of nodes of a few sizes, and frees them all together.
+// The pool cuts them from 64 KB blocks, one chain of blocks per size (in steps of 16
+// bytes), reuses freed slots, and gives a block back once its last slot is freed, except
+// for one empty block per size that it keeps for the next node. Sizes above kLargestSize
+// come from the global heap. A lock guards the pool, since trees on different threads
+// share it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace xp {
+
+class TXpNodePool {
+ public:
+  static constexpr size_t kBlockSize = 1024 * 1024;
+  static constexpr size_t kStep = 16;
+  static constexpr size_t kLargestSize = 512;
+
+  TXpNodePool() = default;
+  TXpNodePool(const TXpNodePool&) = delete;
+  TXpNodePool& operator=(const TXpNodePool&) = delete;
+  /// Gives back every block; nothing may still live in them.
+  ~TXpNodePool();
+
+  /// The pool the nodes of every tree come from.
+  static TXpNodePool& Shared();
+
+  /// Memory for an object of `size` bytes, aligned for any node.
+  void* Allocate(size_t size);
+  /// Takes back what Allocate(`size`) answered.
+  void Free(void* p, size_t size) noexcept;
+
+  /// Blocks held, empty ones included.
+  size_t BlockCount() const;
+
+ private:
+  struct Block;
+  /// The blocks of one slot size that have a free slot, and the empty block kept.
+  struct Chain {
+    Block* open = nullptr;
+    Block* spare = nullptr;
+  };
+
+  static Block* BlockOf(void* slot);
+  Block* NewBlock(size_t slotSize);
+  void ReleaseBlock(Chain& chain, Block* block) noexcept;
+  static void Open(Chain& chain, Block* block) noexcept;
+  static void Close(Chain& chain, Block* block) noexcept;
+
+  mutable std::mutex lock_;
+  std::array<Chain, kLargestSize / kStep + 1> chains_{};
+  size_t blockCount_ = 0;
+};
+
+}  // namespace xp
