@@ -68,8 +68,10 @@ class InternetSession {
 
   /// Connects to `host` (a name or an address as written in a URL, an IPv6 address in
   /// brackets) on `port` (0: the service's default port), offering `credentials` when
-  /// given. An ftp connection has logged in when this returns; an http connection has
-  /// reached the server. Null when the host cannot be found, reached or logged in to.
+  /// given. An ftp connection has logged in when this returns, and is null when the host
+  /// cannot be found, reached or logged in to. An http connection only keeps the host:
+  /// its requests reach the server when they are sent, so a host that cannot be found or
+  /// reached, or whose certificate is not trusted, fails SendRequest.
   virtual std::unique_ptr<InternetConnection> Connect(const std::string& host, uint16_t port,
                                                       InternetService service,
                                                       const std::optional<InternetCredentials>& credentials) = 0;

@@ -1,10 +1,10 @@
 // The internet library over libcurl.
 //
 // Each step of the handle-based client is one libcurl operation, so that a failure shows at
-// the same step: connecting resolves the host and reaches it (for ftp it also logs in),
-// sending an http request or opening an ftp file runs the transfer until its first data,
-// and reading drains what has arrived. An http connection's reachability check uses a
-// connection of its own, closed before the request is sent on a fresh one.
+// the same step as in the Windows internet library: an ftp connection resolves the host,
+// reaches it and logs in; an http connection only keeps the host, which the request reaches
+// when it is sent; sending an http request or opening an ftp file runs the transfer until
+// its first data, and reading drains what has arrived.
 #include "platform/Internet.h"
 
 #include <curl/curl.h>
@@ -156,21 +156,14 @@ class CurlHttpRequest : public HttpRequest {
 
 class CurlHttpConnection : public InternetConnection {
  public:
+  /// `baseUrl` is empty for a host that no URL can name.
   CurlHttpConnection(std::string baseUrl, std::string agent, bool secure,
                      std::optional<InternetCredentials> credentials)
       : baseUrl_(std::move(baseUrl)), agent_(std::move(agent)), secure_(secure), credentials_(std::move(credentials)) {}
 
-  /// Resolves the host and opens a connection to it (with the TLS handshake for https).
-  bool Reach() const {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> probe(curl_easy_init(), &curl_easy_cleanup);
-    if (!probe) return false;
-    SetCommonOptions(probe.get(), secure_ ? "https" : "http", std::nullopt);
-    curl_easy_setopt(probe.get(), CURLOPT_URL, baseUrl_.c_str());
-    curl_easy_setopt(probe.get(), CURLOPT_CONNECT_ONLY, 1L);
-    return curl_easy_perform(probe.get()) == CURLE_OK;
-  }
-
   std::unique_ptr<HttpRequest> OpenRequest(const std::string& path) override {
+    // Such a host fails when the request is sent, as a name that does not resolve would.
+    if (baseUrl_.empty()) return std::make_unique<CurlHttpRequest>(std::string(), agent_, secure_, credentials_);
     // Control characters cannot travel in a request line; spaces and 8-bit bytes are escaped.
     for (const char c : path) {
       if (IsControl(static_cast<unsigned char>(c))) return nullptr;
@@ -253,11 +246,8 @@ class CurlSession : public InternetSession {
       return connection;
     }
     const bool secure = service == InternetService::kHttps;
-    const std::string base = BaseUrl(secure ? "https" : "http", host, port);
-    if (base.empty()) return nullptr;
-    auto connection = std::make_unique<CurlHttpConnection>(base, agent_, secure, credentials);
-    if (!connection->Reach()) return nullptr;
-    return connection;
+    return std::make_unique<CurlHttpConnection>(BaseUrl(secure ? "https" : "http", host, port), agent_, secure,
+                                                credentials);
   }
 
  private:

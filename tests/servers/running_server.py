@@ -3,7 +3,8 @@
     with running_server.HttpServer(root, control) as host:
         ...  # host is "127.0.0.1:<port>"
 
-FtpServer does the same for the ftp server.
+HttpsServer and FtpServer do the same for http over TLS (with a fresh self-signed certificate)
+and for ftp.
 
 The control folder is made if needed and holds the server's port, stop and log files.
 """
@@ -20,6 +21,7 @@ START_SECONDS = 10
 class HttpServer:
     script = "http_server.py"
     interpreter = sys.executable
+    options = []
 
     def __init__(self, root, control):
         self.root = root
@@ -29,9 +31,8 @@ class HttpServer:
     def __enter__(self):
         os.makedirs(self.control, exist_ok=True)
         with open(os.path.join(self.control, "server.out"), "wb") as out:
-            self.process = subprocess.Popen(
-                [self.interpreter, os.path.join(HERE, self.script), "--root", self.root, "--control", self.control],
-                stdout=out, stderr=subprocess.STDOUT)
+            command = [self.interpreter, os.path.join(HERE, self.script), "--root", self.root, "--control", self.control]
+            self.process = subprocess.Popen(command + self.options, stdout=out, stderr=subprocess.STDOUT)
         port_file = os.path.join(self.control, "port")
         deadline = time.monotonic() + START_SECONDS
         while not os.path.exists(port_file):
@@ -51,6 +52,10 @@ class HttpServer:
             self.process.kill()
             self.process.wait()
         return False
+
+
+class HttpsServer(HttpServer):
+    options = ["--tls"]
 
 
 class FtpServer(HttpServer):

@@ -106,10 +106,12 @@ TEST_F(XpInetHttpTest, EachFailingStepLeavesItsLine) {
     std::string location;
     const char* line;
   };
+  // The connection only keeps the host, as in the Windows library: reaching it is part of
+  // sending the request.
   const Row rows[] = {
-      {"127.0.0.1:1/doc.xml", "Unable to make Internet connection"},  // nothing listens
-      {"no-such-host.invalid/doc.xml", "Unable to make Internet connection"},
-      {"bad host/doc.xml", "Unable to make Internet connection"},
+      {"127.0.0.1:1/doc.xml", "Unable to send http request"},  // nothing listens
+      {"no-such-host.invalid/doc.xml", "Unable to send http request"},
+      {"bad host/doc.xml", "Unable to send http request"},
       {Location("doc\x01.xml"), "Unable to open http request"},  // no request line carries it
       {Location("hangup/doc.xml"), "Unable to send http request"},
   };
@@ -122,14 +124,14 @@ TEST_F(XpInetHttpTest, EachFailingStepLeavesItsLine) {
 }
 
 TEST_F(XpInetHttpTest, SecureLocationNeedsATrustedCertificate) {
-  // The server's certificate is self-signed, so the TLS handshake of the connection fails.
+  // The server's certificate is self-signed, so the TLS handshake of the request fails.
   platform::CreateDirectories(Path("tls"));
   TestServer tlsServer(TestServer::Kind::kHttps, Path("www"), Path("tls"));
   Serve("doc.xml", "<doc/>");
   for (const std::string prefix : {"https://", "HTTPS://"}) {
     errors_.Clear();
     EXPECT_EQ(Fetch(prefix + tlsServer.Host() + "/doc.xml"), nullptr);
-    EXPECT_EQ(Lines(errors_), std::vector<std::string>{"Unable to make Internet connection"});
+    EXPECT_EQ(Lines(errors_), std::vector<std::string>{"Unable to send http request"});
   }
   EXPECT_EQ(tlsServer.RequestLog(), "");
 }

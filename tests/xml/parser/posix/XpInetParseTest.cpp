@@ -87,16 +87,18 @@ TEST_P(XpInetParseTest, CopiesLiveUntilTheParserGoesAway) {
 }
 
 TEST_P(XpInetParseTest, FailedFetchIsListedAndRaisedAsNotFound) {
-  const std::string scheme = GetParam() == TestServer::Kind::kFtp ? "ftp://" : "http://";
-  const std::string url = scheme + "127.0.0.1:1/doc.xml";
+  const bool ftp = GetParam() == TestServer::Kind::kFtp;
+  const std::string url = (ftp ? "ftp://" : "http://") + std::string("127.0.0.1:1/doc.xml");
   try {
     parser_->ParseSource(url);
     FAIL() << "no exception";
   } catch (const EXpParserError& error) {
     EXPECT_EQ(error.Message(), "File '127.0.0.1:1/doc.xml' could not be found");
   }
+  // An ftp connection logs in at once; an http one reaches the server with the request.
   EXPECT_EQ(Lines(parser_->ErrorLines()),
-            (std::vector<std::string>{"Unable to make Internet connection", "File " + url + " could not be found"}));
+            (std::vector<std::string>{ftp ? "Unable to make Internet connection" : "Unable to send http request",
+                                      "File " + url + " could not be found"}));
 }
 
 TEST_P(XpInetParseTest, EmptyDocumentIsNotFound) {
@@ -191,7 +193,7 @@ TEST_F(XpInetHttpParseTest, SecureDocumentNeedsATrustedServer) {
   const std::string url = "https://" + tlsServer.Host() + "/doc.xml";
   EXPECT_THROW(parser_.ParseSource(url), EXpParserError);
   EXPECT_EQ(Lines(parser_.ErrorLines()),
-            (std::vector<std::string>{"Unable to make Internet connection", "File " + url + " could not be found"}));
+            (std::vector<std::string>{"Unable to send http request", "File " + url + " could not be found"}));
 }
 
 }  // namespace
