@@ -15,8 +15,9 @@ namespace xp {
 
 namespace {
 
-/// Capacity of a list's first storage; it doubles from there.
-constexpr int32_t kFirstCapacity = 4;
+/// Capacity of a list's first storage, the most the heap's smallest block holds; it
+/// doubles from there. Most lists hold one text node or an element's few attributes.
+constexpr int32_t kFirstCapacity = 3;
 
 }  // namespace
 
