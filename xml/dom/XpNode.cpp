@@ -19,21 +19,8 @@ TXpNode::TXpNode(int32_t nodeType, TXpNodeName name, std::u16string value)
 
 TXpNode::~TXpNode() = default;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define XP_NODES_FROM_HEAP
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XP_NODES_FROM_HEAP
-#endif
-#endif
-
-#ifdef XP_NODES_FROM_HEAP
-void* TXpNode::operator new(size_t size) { return ::operator new(size); }
-void TXpNode::operator delete(void* node, size_t size) noexcept { ::operator delete(node, size); }
-#else
-void* TXpNode::operator new(size_t size) { return TXpNodePool::Shared().Allocate(size); }
-void TXpNode::operator delete(void* node, size_t size) noexcept { TXpNodePool::Shared().Free(node, size); }
-#endif
+void* TXpNode::operator new(size_t size) { return AllocateNodeMemory(size); }
+void TXpNode::operator delete(void* node, size_t size) noexcept { FreeNodeMemory(node, size); }
 
 void TXpNode::Release() noexcept {
   if (--refCount_ > 0) return;

@@ -61,8 +61,7 @@ class TXpNode {
   TXpNode(const TXpNode&) = delete;
   TXpNode& operator=(const TXpNode&) = delete;
 
-  // Nodes live in the node pool (XpNodePool.h), except in sanitized builds, where each
-  // comes from the heap so that the sanitizers watch its lifetime.
+  // Nodes live in the node pool (see AllocateNodeMemory).
   static void* operator new(size_t size);
   static void operator delete(void* node, size_t size) noexcept;
 

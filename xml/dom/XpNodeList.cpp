@@ -18,6 +18,8 @@ namespace {
 /// Capacity of a list's first storage, the most the heap's smallest block holds; it
 /// doubles from there. Most lists hold one text node or an element's few attributes.
 constexpr int32_t kFirstCapacity = 3;
+/// How many entries ahead Clear fetches a node's memory.
+constexpr int32_t kReleaseAhead = 8;
 
 }  // namespace
 
@@ -64,7 +66,12 @@ void TXpNodeList::Clear() {
   TXpNode** items = std::exchange(items_, nullptr);
   const int32_t count = std::exchange(count_, 0);
   capacity_ = 0;
-  for (int32_t i = 0; i < count; ++i) items[i]->Release();
+  for (int32_t i = 0; i < count; ++i) {
+    // Releasing a tree touches each node once, far apart in memory: ask for the counts of
+    // the next entries early.
+    if (i + kReleaseAhead < count) __builtin_prefetch(items[i + kReleaseAhead], 1);
+    items[i]->Release();
+  }
   std::free(items);
 }
 

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "xml/dom/XpNodePool.h"
+
 namespace xp {
 
 namespace {
@@ -13,6 +15,9 @@ const std::u16string kNoName;
 constexpr int32_t kFirstSizeIndex = 1;
 
 }  // namespace
+
+void* TXpNodeName::Shared::operator new(size_t size) { return AllocateNodeMemory(size); }
+void TXpNodeName::Shared::operator delete(void* p, size_t size) noexcept { FreeNodeMemory(p, size); }
 
 TXpNodeName::TXpNodeName(std::u16string text) {
   if (!text.empty()) shared_ = new Shared{1, std::move(text)};

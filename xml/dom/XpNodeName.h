@@ -29,6 +29,10 @@ class TXpNodeName {
  private:
   friend class TXpNameTable;
   struct Shared {
+    // Made and freed as often as nodes, from the same pool.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
+
     int32_t refCount;
     std::u16string text;
   };

@@ -132,4 +132,20 @@ size_t TXpNodePool::BlockCount() const {
   return blockCount_;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define XP_NODES_FROM_HEAP
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XP_NODES_FROM_HEAP
+#endif
+#endif
+
+#ifdef XP_NODES_FROM_HEAP
+void* AllocateNodeMemory(size_t size) { return ::operator new(size); }
+void FreeNodeMemory(void* p, size_t size) noexcept { ::operator delete(p, size); }
+#else
+void* AllocateNodeMemory(size_t size) { return TXpNodePool::Shared().Allocate(size); }
+void FreeNodeMemory(void* p, size_t size) noexcept { TXpNodePool::Shared().Free(p, size); }
+#endif
+
 }  // namespace xp

@@ -57,4 +57,9 @@ class TXpNodePool {
   size_t blockCount_ = 0;
 };
 
+/// Memory for a node or a name from the shared pool; in sanitized builds from the heap
+/// instead, so that the sanitizers watch each one's lifetime.
+void* AllocateNodeMemory(size_t size);
+void FreeNodeMemory(void* p, size_t size) noexcept;
+
 }  // namespace xp
