@@ -281,8 +281,8 @@ def main():
     parser.add_argument("scenarios", nargs="*", help="scenario names (default: all)")
     options = parser.parse_args()
 
-    program = os.path.abspath(options.program or os.path.join(
-        root, *(("build", "bin", "xmlinstaller") if options.target == "posix" else ("build-win", "bin", "xmlinstaller.exe"))))
+    built = ("build", "bin", "xmlinstaller") if options.target == "posix" else ("build-win", "bin", "xmlinstaller.exe")
+    program = os.path.abspath(options.program or os.path.join(root, *built))
     if not os.path.isfile(program):
         print(f"no program at {program}", file=sys.stderr)
         return 2

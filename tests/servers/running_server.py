@@ -31,8 +31,9 @@ class HttpServer:
     def __enter__(self):
         os.makedirs(self.control, exist_ok=True)
         with open(os.path.join(self.control, "server.out"), "wb") as out:
-            command = [self.interpreter, os.path.join(HERE, self.script), "--root", self.root, "--control", self.control]
-            self.process = subprocess.Popen(command + self.options, stdout=out, stderr=subprocess.STDOUT)
+            command = [self.interpreter, os.path.join(HERE, self.script), *self.options,
+                       "--root", self.root, "--control", self.control]
+            self.process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT)
         port_file = os.path.join(self.control, "port")
         deadline = time.monotonic() + START_SECONDS
         while not os.path.exists(port_file):
