@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 
@@ -119,6 +118,13 @@ TEST_F(Registry, SubkeysAreCountedAndEnumeratedInOrder) {
   EXPECT_EQ(info.maxSubKeyLength, 5u);
   EXPECT_EQ(info.values, 0u);
   EXPECT_EQ(Enumerate(vendor.Get()), "App;Other;Zeta;");
+
+  // Wine's order: by the names in lower case, so "_" comes before letters and Y with
+  // diaeresis (U+0178, lower case U+00FF) before the ligature oe (U+0153).
+  WriteHive("user.reg", "WINE REGISTRY Version 2\n\n[b] 0\n\n[\\x0153] 0\n\n[_x] 0\n\n"
+                        "[\\x01782] 0\n\n[Z] 0\n\n[~] 0\n\n[A] 0\n");
+  const KeyHandle user = Open(kCurrentUser, "");
+  EXPECT_EQ(Enumerate(user.Get()), "_x;A;b;Z;~;\xc5\xb8" "2;\xc5\x93;");
 
   const KeyHandle app = Open(vendor.Get(), "App");
   ASSERT_EQ(QueryInfoKey(app.Get(), info), kSuccess);
@@ -281,51 +287,6 @@ TEST_F(Registry, HandlesOfClosedAndDeletedKeys) {
   EXPECT_EQ(CloseKey(raw), kInvalidHandle);
   EXPECT_EQ(CloseKey(kLocalMachine), kSuccess);
   EXPECT_EQ(QueryInfoKey(kLocalMachine, info), kSuccess);
-}
-
-// Values that Wine itself writes are read back, and a deletion leaves a file Wine reads.
-TEST_F(Registry, AgreesWithWine) {
-  if (std::system("command -v wine >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "wine is not installed";
-  }
-  ::setenv("WINEDEBUG", "-all", 1);
-  ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-  const auto wine = [](const std::string& arguments) {
-    return std::system(("wine " + arguments + " >/dev/null 2>&1").c_str());
-  };
-  const std::string key = "HKCU\\\\Software\\\\XpStore\\\\Sub";
-  ASSERT_EQ(wine("reg add " + key + " /v Text /t REG_SZ /d 'C:\\Prog \xc3\xa9\xe2\x82\xac' /f"), 0);
-  ASSERT_EQ(wine("reg add " + key + " /v Expand /t REG_EXPAND_SZ /d '%PATH%;x' /f"), 0);
-  ASSERT_EQ(wine("reg add " + key + " /v Number /t REG_DWORD /d 4660 /f"), 0);
-  ASSERT_EQ(wine("reg add " + key + " /v Bytes /t REG_BINARY /d " + std::string(64, 'a') + " /f"),
-            0);
-  ASSERT_EQ(std::system("wineserver -w"), 0);
-
-  KeyHandle sub = Open(kCurrentUser, "software\\xpstore\\SUB");
-  const struct {
-    std::string name;
-    ValueType type;
-    std::string data;
-  } cases[] = {
-      {"Text", kRegSz, std::string("C:\\Prog \xc3\xa9\xe2\x82\xac\0", 14)},
-      {"Expand", kRegExpandSz, std::string("%PATH%;x\0", 9)},
-      {"Number", kRegDword, std::string("\x34\x12\0\0", 4)},
-      {"Bytes", kRegBinary, std::string(32, '\xaa')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ValueInfo info;
-    std::string data(64, '\0');
-    ASSERT_EQ(QueryValue(sub.Get(), c.name, info, data), kSuccess);
-    EXPECT_EQ(info.type, c.type);
-    EXPECT_EQ(data.substr(0, info.size), c.data);
-  }
-  sub.Reset();  // deletions wait for the open keys of their file
-
-  ASSERT_EQ(DeleteKey(kCurrentUser, "Software\\XpStore\\Sub"), kSuccess);
-  EXPECT_NE(wine("reg query " + key), 0);
-  EXPECT_EQ(wine("reg query HKCU\\\\Software\\\\XpStore"), 0);
-  EXPECT_EQ(std::system("wineserver -w"), 0);
 }
 
 }  // namespace

@@ -223,9 +223,10 @@ TEST(WineRegistryFile, ProblemsAreBounded) {
 }
 
 TEST(WineRegistryFile, FoldNameIgnoresLetterCase) {
-  EXPECT_EQ(FoldName(u"Software\u00e9\u00ff\u0101\u013a\u03c3\u03c2\u0430\u0451"),
-            u"SOFTWARE\u00c9\u0178\u0100\u0139\u03a3\u03a3\u0410\u0401");
-  EXPECT_EQ(FoldName(u"\u00f7\u00df1_"), u"\u00f7\u00df1_");  // not letters, or no upper case
+  EXPECT_EQ(FoldName(u"SoftWARE\u00c9\u0178\u0100\u0139\u03a3\u0410\u0401"),
+            u"software\u00e9\u00ff\u0101\u013a\u03c3\u0430\u0451");
+  // Not letters, or letters without a lower case of their own (final sigma stays apart).
+  EXPECT_EQ(FoldName(u"\u00d7\u00df1_\u03c2"), u"\u00d7\u00df1_\u03c2");
 }
 
 }  // namespace
