@@ -112,8 +112,8 @@ class TempFileWatch:
 
     def forget(self):
         """Drops the events so far."""
-        while self.events(0):
-            pass
+        while select.select([self.fd], [], [], 0)[0]:
+            os.read(self.fd, 65536)
 
     def events(self, timeout):
         """Waits up to `timeout` seconds; answers (directory, True when made, False when
@@ -132,21 +132,20 @@ class TempFileWatch:
 
 
 def replace_times(process, watch):
-    """Waits for `process` to end; answers, by directory, how long after the start a
-    temporary file was made there and how long after that it was renamed."""
-    began = time.monotonic()
+    """Waits for `process` to end; answers, by directory, how long the first temporary file
+    made there lived until it was renamed."""
     made, taken = {}, {}
     while True:
         ended = process.poll() is not None
         events = watch.events(0 if ended else 0.01)
         for directory, created in events:
-            now = time.monotonic() - began
+            now = time.monotonic()
             if created:
                 made.setdefault(directory, now)
             elif directory in made:
                 taken.setdefault(directory, now - made[directory])
         if ended and not events:
-            return made, taken
+            return taken
 
 
 def kill_during(process, watch, directory, window, rng):
@@ -200,7 +199,7 @@ def main():
         for _ in range(3):
             began = time.monotonic()
             process = start()
-            _, taken = replace_times(process, watch)
+            taken = replace_times(process, watch)
             if process.returncode != 0:
                 sys.exit("kill_test: the installer failed on its own")
             durations.append(time.monotonic() - began)
