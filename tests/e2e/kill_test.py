@@ -77,7 +77,8 @@ def write(path, data, stamp):
 
 
 def temp_files(directory):
-    return [os.path.join(directory, name) for name in os.listdir(directory) if name.startswith(TEMP_PREFIX)]
+    return [os.path.join(directory, name) for name in os.listdir(directory)
+            if name.startswith(TEMP_PREFIX)]
 
 
 def unlocked(path):
@@ -101,8 +102,8 @@ class TempFileWatch:
         self.fd = libc.inotify_init1(os.O_CLOEXEC)
         self.directories = {}
         for directory in directories:
-            wd = libc.inotify_add_watch(self.fd, directory.encode(), self.IN_CREATE | self.IN_MOVED_FROM) \
-                if self.fd >= 0 else -1
+            mask = self.IN_CREATE | self.IN_MOVED_FROM
+            wd = libc.inotify_add_watch(self.fd, directory.encode(), mask) if self.fd >= 0 else -1
             if wd < 0:
                 sys.exit("kill_test: inotify: " + os.strerror(ctypes.get_errno()))
             self.directories[wd] = directory
