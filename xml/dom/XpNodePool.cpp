@@ -142,7 +142,7 @@ size_t TXpNodePool::BlockCount() const {
 
 #ifdef XP_NODES_FROM_HEAP
 void* AllocateNodeMemory(size_t size) { return ::operator new(size); }
-void FreeNodeMemory(void* p, size_t size) noexcept { ::operator delete(p, size); }
+void FreeNodeMemory(void* p, size_t /*size*/) noexcept { ::operator delete(p); }
 #else
 void* AllocateNodeMemory(size_t size) { return TXpNodePool::Shared().Allocate(size); }
 void FreeNodeMemory(void* p, size_t size) noexcept { TXpNodePool::Shared().Free(p, size); }
