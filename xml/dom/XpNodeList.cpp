@@ -1,27 +1,32 @@
 // The node containers: reference-holding lists, and name look-up in the named map.
 #include "xml/dom/XpNodeList.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "runtime/Exception.h"
 #include "runtime/Format.h"
 #include "xml/base/XpExcept.h"
 #include "xml/dom/XpNode.h"
+#include "xml/dom/XpNodePool.h"
 
 namespace xp {
 
 namespace {
 
-/// Capacity of a list's first storage, the most the heap's smallest block holds; it
-/// doubles from there. Most lists hold one text node or an element's few attributes.
-constexpr int32_t kFirstCapacity = 3;
+/// Capacity of a list's first storage; it doubles from there. Most lists hold one text
+/// node or an element's few attributes.
+constexpr int32_t kFirstCapacity = 2;
 /// How many entries ahead Clear fetches a node's memory.
 constexpr int32_t kReleaseAhead = 8;
 
+size_t StorageSize(int32_t capacity) { return static_cast<size_t>(capacity) * sizeof(TXpNode*); }
+
 }  // namespace
+
+void* TXpNodeList::operator new(size_t size) { return AllocateNodeMemory(size); }
+void TXpNodeList::operator delete(void* list, size_t size) noexcept { FreeNodeMemory(list, size); }
 
 TXpNodeList::~TXpNodeList() { Clear(); }
 
@@ -33,11 +38,10 @@ TXpNode* TXpNodeList::Item(int32_t index) const {
 int32_t TXpNodeList::Add(TXpNode* node) {
   if (node == nullptr) throw TXpDOMException(INVALID_STATE_ERR);
   if (count_ == capacity_) {
-    // Plain pointers move with the block, so growing may extend it where it lies.
     const int32_t capacity = capacity_ == 0 ? kFirstCapacity : 2 * capacity_;
-    void* grown = std::realloc(items_, static_cast<size_t>(capacity) * sizeof(TXpNode*));
-    if (grown == nullptr) throw std::bad_alloc();
-    items_ = static_cast<TXpNode**>(grown);
+    auto* grown = static_cast<TXpNode**>(AllocateNodeMemory(StorageSize(capacity)));
+    std::copy_n(items_, count_, grown);
+    FreeNodeMemory(std::exchange(items_, grown), StorageSize(capacity_));
     capacity_ = capacity;
   }
   items_[count_] = node;
@@ -65,14 +69,14 @@ void TXpNodeList::Clear() {
   // Emptied before the releases, so nothing a release does can meet a half-cleared list.
   TXpNode** items = std::exchange(items_, nullptr);
   const int32_t count = std::exchange(count_, 0);
-  capacity_ = 0;
+  const int32_t capacity = std::exchange(capacity_, 0);
   for (int32_t i = 0; i < count; ++i) {
     // Releasing a tree touches each node once, far apart in memory: ask for the counts of
     // the next entries early.
     if (i + kReleaseAhead < count) __builtin_prefetch(items[i + kReleaseAhead], 1);
     items[i]->Release();
   }
-  std::free(items);
+  FreeNodeMemory(items, StorageSize(capacity));
 }
 
 int32_t TXpNodeList::IndexOf(const TXpNode* node) const {

@@ -27,6 +27,10 @@ class TXpNodeList {
   TXpNodeList& operator=(const TXpNodeList&) = delete;
   ~TXpNodeList();
 
+  // Lists and their storage come from the node pool, as the nodes do.
+  static void* operator new(size_t size);
+  static void operator delete(void* list, size_t size) noexcept;
+
   int32_t Length() const { return count_; }
   /// The entry at a zero-based `index`, or null outside the list.
   TXpNode* Item(int32_t index) const;
@@ -44,7 +48,7 @@ class TXpNodeList {
   int32_t IndexOf(const TXpNode* node) const;
 
  private:
-  TXpNode** items_ = nullptr;  // from std::realloc; freed by Clear
+  TXpNode** items_ = nullptr;  // from AllocateNodeMemory; freed by Clear
   int32_t count_ = 0;
   int32_t capacity_ = 0;
 };

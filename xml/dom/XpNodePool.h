@@ -1,4 +1,4 @@
-// TXpNodePool: the memory of tree nodes.
+// TXpNodePool: the memory of a tree: its nodes, their names and their lists.
 //
 // A large document makes millions of nodes of a few sizes, and frees them all together.
 // The pool cuts them from 64 KB blocks, one chain of blocks per size (in steps of 16
@@ -57,8 +57,8 @@ class TXpNodePool {
   size_t blockCount_ = 0;
 };
 
-/// Memory for a node or a name from the shared pool; in sanitized builds from the heap
-/// instead, so that the sanitizers watch each one's lifetime.
+/// Memory for a node, a name or a node list's storage from the shared pool; in sanitized
+/// builds from the heap instead, so that the sanitizers watch each one's lifetime.
 void* AllocateNodeMemory(size_t size);
 void FreeNodeMemory(void* p, size_t size) noexcept;
 
