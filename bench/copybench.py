@@ -3,7 +3,7 @@
 
 In a scratch folder with a Wine-style prefix of its own (drive C: only, WINEPREFIX and HOME
 pointed there), the driver builds a tree of FILES files of MB MiB in all, spread over folders
-of 100, one file in ten a PE image with a version resource (the rest of its bytes an overlay
+of PER_FOLDER, one file in ten a PE image with a version resource (the rest of its bytes an overlay
 the version reader never touches). Next to the installer it writes an install script with one
 `copy` per folder. Each round then times:
 
@@ -20,8 +20,11 @@ no run pays for another's writeback. Writeback of a run's own output is not wait
 cp or by the installer. Wall and processor (user + system) seconds are of the child process
 alone.
 
-    copybench.py [--program build-rel/bin/xmlinstaller] [--files 2000] [--mb 1024]
-                 [--rounds 2] [--dir PARENT] [--keep]
+    copybench.py [--program build-rel/bin/xmlinstaller ...] [--files 2000] [--mb 1024]
+                 [--per-folder 100] [--rounds 2] [--dir PARENT] [--keep]
+
+Several --program options time several builds of the installer side by side (say, with and
+without a change), each into an empty folder and then over its own copies.
 """
 
 import argparse
@@ -37,7 +40,6 @@ REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
 import versioned_pe  # noqa: E402
 
-FILES_PER_FOLDER = 100
 PE_EVERY = 10
 SOURCE_TIME = time.mktime((2024, 6, 1, 12, 0, 0, 0, 0, -1))  # an even second, as DOS times are
 
@@ -51,13 +53,13 @@ def file_sizes(count, total, rng):
     return sizes
 
 
-def build_tree(payload, count, total):
+def build_tree(payload, count, total, per_folder):
     """Writes the source tree; answers the files' paths relative to `payload`."""
     rng = random.Random(7)
     noise = os.urandom(16 << 20)
     names = []
     for index, size in enumerate(file_sizes(count, total, rng)):
-        folder = f"d{index // FILES_PER_FOLDER:02d}"
+        folder = f"d{index // per_folder:02d}"
         if index % PE_EVERY == 0:
             name = f"{folder}/m{index:04d}.dll"
             head = versioned_pe.pe_image(f"1.{index // 100}.{index % 100}.0", name)
@@ -142,15 +144,33 @@ def check_copies(source, destination, names):
                     break
 
 
+def install_twice(program, env, cwd, payload, installed, names):
+    """Runs `program` into an empty folder and again over its copies, checking both; answers
+    the two timings and how many files the second run replaced."""
+    prepare_run(installed)
+    first = timed([program], env=env, cwd=cwd)
+    check_copies(payload, installed, names)
+    before = inodes(installed, names)
+    prepare_run()
+    second = timed([program], env=env, cwd=cwd)
+    check_copies(payload, installed, names)
+    after = inodes(installed, names)
+    return first, second, sum(before[name] != after[name] for name in names)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
-    parser.add_argument("--program", default=os.path.join(REPO, "build-rel", "bin", "xmlinstaller"))
+    parser.add_argument("--program", action="append",
+                        help="the installer; given more than once, each is timed in every round "
+                        "(default: build-rel/bin/xmlinstaller)")
     parser.add_argument("--files", type=int, default=2000)
     parser.add_argument("--mb", type=int, default=1024)
+    parser.add_argument("--per-folder", type=int, default=100, help="files in each folder of the tree")
     parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--dir", default=None, help="where the scratch folder goes (default: $TMPDIR)")
     parser.add_argument("--keep", action="store_true", help="leave the scratch folder")
     args = parser.parse_args()
+    sources = args.program or [os.path.join(REPO, "build-rel", "bin", "xmlinstaller")]
 
     scratch = tempfile.mkdtemp(prefix="copybench-", dir=args.dir)
     try:
@@ -161,12 +181,15 @@ def main():
         os.symlink(os.path.join("..", "drive_c"), os.path.join(prefix, "dosdevices", "c:"))
         program_dir = os.path.join(scratch, "program")
         payload = os.path.join(program_dir, "payload")
-        program = os.path.join(program_dir, "xmlinstaller")
         os.makedirs(payload)
-        shutil.copy2(args.program, program)
+        programs = []
+        for number, source in enumerate(sources):
+            name = "xmlinstaller" if len(sources) == 1 else f"{number + 1}-{os.path.basename(source)}"
+            programs.append((name, os.path.join(program_dir, name)))
+            shutil.copy2(source, programs[-1][1])
 
         print(f"Building {args.files} files, {args.mb} MiB, in {scratch} ...", flush=True)
-        names = build_tree(payload, args.files, args.mb << 20)
+        names = build_tree(payload, args.files, args.mb << 20, args.per_folder)
         write_script(program_dir, names)
         read_all(payload)  # warm: every run reads the tree from the page cache
 
@@ -177,29 +200,21 @@ def main():
         for round_number in range(1, args.rounds + 1):
             prepare_run(cp_copy)
             cp = timed(["cp", "-a", payload, cp_copy])
-            prepare_run(installed)
-            first = timed([program], env=env, cwd=scratch)
-            check_copies(payload, installed, names)
-            before = inodes(installed, names)
             prepare_run()
             cp_again = timed(["cp", "-a", payload + "/.", cp_copy])
-            prepare_run()
-            second = timed([program], env=env, cwd=scratch)
-            check_copies(payload, installed, names)
-            after = inodes(installed, names)
-            replaced = sum(before[name] != after[name] for name in names)
-            rows += [(round_number, "cp -a, into an empty folder", cp),
-                     (round_number, "installer, into an empty folder", first),
-                     (round_number, "cp -a again, over its copies", cp_again),
-                     (round_number, f"installer again, over its copies ({replaced} replaced, "
-                      f"{len(names) - replaced} kept)", second)]
+            rows += [(round_number, "cp -a, into an empty folder", cp, cp),
+                     (round_number, "cp -a again, over its copies", cp_again, cp)]
+            for name, program in programs:
+                first, second, replaced = install_twice(program, env, scratch, payload, installed, names)
+                rows += [(round_number, f"{name}, into an empty folder", first, cp),
+                         (round_number, f"{name} again, over its copies ({replaced} replaced, "
+                          f"{len(names) - replaced} kept)", second, cp)]
 
         print(f"\n{args.files} files, {args.mb} MiB, warm page cache, no writeback waited for; "
               "ratios to the round's cp -a into an empty folder\n")
         print("| Round | Run | Wall s | Processor s | Wall ÷ cp | Processor ÷ cp |")
         print("|---:|---|---:|---:|---:|---:|")
-        for index, (round_number, label, (wall, cpu)) in enumerate(rows):
-            cp_wall, cp_cpu = rows[index - index % 4][2]
+        for round_number, label, (wall, cpu), (cp_wall, cp_cpu) in rows:
             print(f"| {round_number} | {label} | {wall:.2f} | {cpu:.2f} | {wall / cp_wall:.2f} | {cpu / cp_cpu:.2f} |")
     finally:
         if args.keep:
