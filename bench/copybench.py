@@ -2,10 +2,10 @@
 """Times the installer copying a large tree, beside `cp -a` of the same tree.
 
 In a scratch folder with a Wine-style prefix of its own (drive C: only, WINEPREFIX and HOME
-pointed there), the driver builds a tree of FILES files of MB MiB in all, spread over folders
-of PER_FOLDER, one file in ten a PE image with a version resource (the rest of its bytes an overlay
-the version reader never touches). Next to the installer it writes an install script with one
-`copy` per folder. Each round then times:
+pointed there), the driver builds a tree of FILES files of MB MiB in all, PER_FOLDER files to
+a folder, one file in ten a PE image with a version resource (the rest of its bytes an
+overlay the version reader never touches). Next to the installer it writes an install script
+with one `copy` per folder. Each round then times:
 
     cp -a          the tree into an empty folder of drive C:
     installer      the script, copying the tree into an empty folder of drive C:
@@ -18,10 +18,12 @@ Every run sees the same page cache: the source tree is read once beforehand (so 
 warm-cache reads), and before each run its destination is removed and the machine synced, so
 no run pays for another's writeback. Writeback of a run's own output is not waited for, by
 cp or by the installer. Wall and processor (user + system) seconds are of the child process
-alone.
+alone. The machine may be shared, so each round starts with another of cp and the installers,
+and the driver prints every round and then the best of the rounds for each run, with its ratio
+to the best cp -a into an empty folder.
 
     copybench.py [--program build-rel/bin/xmlinstaller ...] [--files 2000] [--mb 1024]
-                 [--per-folder 100] [--rounds 2] [--dir PARENT] [--keep]
+                 [--per-folder 100] [--rounds 4] [--dir PARENT] [--keep]
 
 Several --program options time several builds of the installer side by side (say, with and
 without a change), each into an empty folder and then over its own copies.
@@ -158,6 +160,25 @@ def install_twice(program, env, cwd, payload, installed, names):
     return first, second, sum(before[name] != after[name] for name in names)
 
 
+CP_LABEL = "cp -a, into an empty folder"
+
+
+def print_table(title, timings, pick, note):
+    """One row per run: the timings that `pick` chooses from its rounds, and their ratios to
+    those of cp -a into an empty folder."""
+    print(f"{title} ({note}):\n")
+    print("| Run | Wall s | Processor s | Wall ÷ cp | Processor ÷ cp |")
+    print("|---|---:|---:|---:|---:|")
+    reference = pick(timings[CP_LABEL])
+    for label, runs in timings.items():
+        chosen = pick(runs)
+        cells = [" / ".join(f"{value:.2f}" for value in column) for column in zip(*chosen)]
+        ratios = [" / ".join(f"{value / base:.2f}" if base else "-" for value, base in zip(column, base_column))
+                  for column, base_column in zip(zip(*chosen), zip(*reference))]
+        print(f"| {label} | {cells[0]} | {cells[1]} | {ratios[0]} | {ratios[1]} |")
+    print()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
     parser.add_argument("--program", action="append",
@@ -166,13 +187,13 @@ def main():
     parser.add_argument("--files", type=int, default=2000)
     parser.add_argument("--mb", type=int, default=1024)
     parser.add_argument("--per-folder", type=int, default=100, help="files in each folder of the tree")
-    parser.add_argument("--rounds", type=int, default=2)
+    parser.add_argument("--rounds", type=int, default=4)
     parser.add_argument("--dir", default=None, help="where the scratch folder goes (default: $TMPDIR)")
     parser.add_argument("--keep", action="store_true", help="leave the scratch folder")
     args = parser.parse_args()
     sources = args.program or [os.path.join(REPO, "build-rel", "bin", "xmlinstaller")]
 
-    scratch = tempfile.mkdtemp(prefix="copybench-", dir=args.dir)
+    scratch = os.path.abspath(tempfile.mkdtemp(prefix="copybench-", dir=args.dir))
     try:
         prefix = os.path.join(scratch, "prefix")
         drive_c = os.path.join(prefix, "drive_c")
@@ -196,26 +217,32 @@ def main():
         env = dict(os.environ, WINEPREFIX=prefix, HOME=scratch)
         installed = os.path.join(drive_c, "Program Files", "Bench")
         cp_copy = os.path.join(drive_c, "cp-copy")
-        rows = []
-        for round_number in range(1, args.rounds + 1):
+        def copy_with_cp():
             prepare_run(cp_copy)
-            cp = timed(["cp", "-a", payload, cp_copy])
+            timings.setdefault(CP_LABEL, []).append(timed(["cp", "-a", payload, cp_copy]))
             prepare_run()
-            cp_again = timed(["cp", "-a", payload + "/.", cp_copy])
-            rows += [(round_number, "cp -a, into an empty folder", cp, cp),
-                     (round_number, "cp -a again, over its copies", cp_again, cp)]
-            for name, program in programs:
-                first, second, replaced = install_twice(program, env, scratch, payload, installed, names)
-                rows += [(round_number, f"{name}, into an empty folder", first, cp),
-                         (round_number, f"{name} again, over its copies ({replaced} replaced, "
-                          f"{len(names) - replaced} kept)", second, cp)]
+            timings.setdefault("cp -a again, over its copies", []).append(
+                timed(["cp", "-a", payload + "/.", cp_copy]))
 
-        print(f"\n{args.files} files, {args.mb} MiB, warm page cache, no writeback waited for; "
-              "ratios to the round's cp -a into an empty folder\n")
-        print("| Round | Run | Wall s | Processor s | Wall ÷ cp | Processor ÷ cp |")
-        print("|---:|---|---:|---:|---:|---:|")
-        for round_number, label, (wall, cpu), (cp_wall, cp_cpu) in rows:
-            print(f"| {round_number} | {label} | {wall:.2f} | {cpu:.2f} | {wall / cp_wall:.2f} | {cpu / cp_cpu:.2f} |")
+        def install_with(name, program):
+            first, second, replaced = install_twice(program, env, scratch, payload, installed, names)
+            timings.setdefault(f"{name}, into an empty folder", []).append(first)
+            timings.setdefault(f"{name} again, over its copies ({replaced} replaced, "
+                               f"{len(names) - replaced} kept)", []).append(second)
+
+        timings = {CP_LABEL: []}  # run -> (wall, processor) of each round
+        contenders = [copy_with_cp] + [lambda entry=entry: install_with(*entry) for entry in programs]
+        for round_index in range(args.rounds):
+            # Each round starts with another contender, so that none always runs first.
+            shift = round_index % len(contenders)
+            for contender in contenders[shift:] + contenders[:shift]:
+                contender()
+
+        print(f"\n{args.files} files, {args.mb} MiB, warm page cache, no writeback waited for\n")
+        print_table("Each round", timings, lambda runs: runs,
+                    "wall and processor seconds of rounds 1 to N")
+        print_table(f"Best of {args.rounds} rounds", timings, lambda runs: [tuple(map(min, zip(*runs)))],
+                    f"ratios to the best {CP_LABEL}")
     finally:
         if args.keep:
             print(f"\nScratch folder kept: {scratch}")
