@@ -113,6 +113,31 @@ TEST_F(NodeTest, NodeListAddNodeListAndIndexOf) {
   EXPECT_EQ(text->RefCount(), 3);
 }
 
+TEST_F(NodeTest, ListsKeepOrderAndCountsWhileGrowingAndDeleting) {
+  std::vector<TXpNodeRef<TXpText>> texts;
+  TXpNodeList list;
+  for (int i = 0; i < 100; ++i) {
+    texts.push_back(doc_->CreateTextNode(std::u16string(1, static_cast<char16_t>(u'0' + i))));
+    EXPECT_EQ(list.Add(texts.back().Get()), i);
+  }
+  // The first, a middle and the last entry go; the rest close up in order.
+  for (const int index : {99, 50, 0}) list.Delete(index);
+  ASSERT_EQ(list.Length(), 97);
+  std::vector<int> expected;
+  for (int i = 1; i < 99; ++i) {
+    if (i != 50) expected.push_back(i);
+  }
+  for (int i = 0; i < list.Length(); ++i) EXPECT_EQ(list.Item(i), texts[static_cast<size_t>(expected[i])].Get()) << i;
+  for (const int index : {0, 50, 99}) EXPECT_EQ(texts[static_cast<size_t>(index)]->RefCount(), 1);
+  EXPECT_EQ(texts[1]->RefCount(), 2);
+  list.Clear();
+  EXPECT_EQ(list.Length(), 0);
+  EXPECT_EQ(texts[1]->RefCount(), 1);
+  // A cleared list grows again from nothing.
+  list.Add(texts[2].Get());
+  EXPECT_EQ(list.Item(0), texts[2].Get());
+}
+
 TEST_F(NodeTest, Siblings) {
   TXpElement* parent = AddElement(doc_.Get(), u"p");
   TXpNode* a = AddText(parent, u"a");
