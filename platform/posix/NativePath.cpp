@@ -108,12 +108,13 @@ WindowsPathParts SplitWindowsPath(const std::string& windowsPath) {
 
 std::vector<std::string> ResolveComponents(const WindowsPathParts& parts) {
   // Most paths are spelt as they exist, or all but their last component is (a file about to
-  // be made): a stat or two settles those leading components, and only the rest are looked
-  // for one by one.
+  // be made): a stat or two settles those. Other paths are resolved a component at a time
+  // from the drive's root, which also stops early for a long path of missing components.
   std::vector<std::string> resolved = parts.components;
   struct stat status {};
-  while (!resolved.empty() && ::stat(Join(parts.driveRoot, resolved).c_str(), &status) != 0) resolved.pop_back();
-  if (resolved.size() == parts.components.size()) return resolved;
+  if (::stat(Join(parts.driveRoot, resolved).c_str(), &status) == 0) return resolved;
+  if (!resolved.empty()) resolved.pop_back();
+  if (::stat(Join(parts.driveRoot, resolved).c_str(), &status) != 0) resolved.clear();
 
   std::string directory = resolved.empty() ? parts.driveRoot : Join(parts.driveRoot, resolved);
   for (size_t i = resolved.size(); i < parts.components.size(); ++i) {

@@ -63,6 +63,13 @@ TEST_F(NativePathTest, ComponentsMatchIgnoringCaseWhereTheSpellingIsMissing) {
   });
 }
 
+TEST_F(NativePathTest, APathOfManyMissingComponentsIsResolvedAtOnce) {
+  std::string windows = "C:";
+  std::string native = prefix_ + "/dosdevices/c:";
+  for (int i = 0; i < 200000; ++i) windows += "\\a", native += "/a";
+  EXPECT_EQ(NativePath(windows), native);
+}
+
 TEST_F(NativePathTest, RelativePathsStartAtTheWorkingDirectory) {
   MakeFile("drive_c/Work/Notes.txt");
   char* saved = ::getcwd(nullptr, 0);
