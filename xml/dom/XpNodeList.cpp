@@ -7,6 +7,7 @@
 
 #include "runtime/Exception.h"
 #include "runtime/Format.h"
+#include "runtime/Prefetch.h"
 #include "xml/base/XpExcept.h"
 #include "xml/dom/XpNode.h"
 #include "xml/dom/XpNodePool.h"
@@ -73,7 +74,7 @@ void TXpNodeList::Clear() {
   for (int32_t i = 0; i < count; ++i) {
     // Releasing a tree touches each node once, far apart in memory: ask for the counts of
     // the next entries early.
-    if (i + kReleaseAhead < count) __builtin_prefetch(items[i + kReleaseAhead], 1);
+    if (i + kReleaseAhead < count) rt::PrefetchForWrite(items[i + kReleaseAhead]);
     items[i]->Release();
   }
   FreeNodeMemory(items, StorageSize(capacity));

@@ -132,14 +132,8 @@ size_t TXpNodePool::BlockCount() const {
   return blockCount_;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define XP_NODES_FROM_HEAP
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XP_NODES_FROM_HEAP
-#endif
-#endif
-
+// Sanitized builds (XP_NODES_FROM_HEAP, set by the build) take every node from the heap, so
+// that the sanitizers see each node's own lifetime rather than the pool's blocks.
 #ifdef XP_NODES_FROM_HEAP
 void* AllocateNodeMemory(size_t size) { return ::operator new(size); }
 void FreeNodeMemory(void* p, size_t /*size*/) noexcept { ::operator delete(p); }
