@@ -11,11 +11,7 @@
 #include "tools/xpcheck/XpEventLog.h"
 #include "xml/parser/XpParser.h"
 
-namespace {
-
 using xp::fuzz::Check;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const xp::fuzz::DocumentFiles files;
