@@ -8,8 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/posix/DirectoryListing.h"
-#include "platform/posix/NameMatch.h"
+#include "platform/posix/EntryIgnoringCase.h"
 
 namespace platform::posix {
 namespace {
@@ -48,16 +47,6 @@ std::string CurrentNativeDirectory() {
 bool EntryExists(const std::string& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0;
-}
-
-// The entry of `directory` whose name equals `name` ignoring case, the first in byte order
-// when several do; empty when none does.
-std::string FindEntryIgnoringCase(const std::string& directory, const std::string& name) {
-  std::string found;
-  for (const std::string& candidate : ListDirectory(directory).value_or(std::vector<std::string>())) {
-    if (SameName(candidate, name) && (found.empty() || candidate < found)) found = candidate;
-  }
-  return found;
 }
 
 std::string Join(const std::string& driveRoot, const std::vector<std::string>& components) {
