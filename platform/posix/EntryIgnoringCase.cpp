@@ -56,14 +56,6 @@ constexpr size_t kMaxDirectories = 32;
 constexpr uint32_t kWatchedChanges =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-std::string FoldedName(const std::string& name) {
-  std::string folded = name;
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-  }
-  return folded;
-}
-
 // True on filesystems whose every change passes through this kernel, where a watch sees all.
 bool ChangesAreAllLocal(const std::string& directory) {
   struct statfs info {};

@@ -38,6 +38,12 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldCase(c);
+  return folded;
+}
+
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   if (MatchesStars(pattern, name)) return true;
   return pattern.ends_with(".*") && MatchesStars(pattern.substr(0, pattern.size() - 2), name);
