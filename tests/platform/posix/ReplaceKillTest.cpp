@@ -87,13 +87,21 @@ class ReplaceKill : public WinePrefixTest {
     std::mt19937 random(20261212);
     int keptOld = 0;
     int tookNew = 0;
+    // The first run's time is only a guess at the next ones' under a changing load: a kill
+    // that came after the replace was done bounds the later ones, so they aim earlier.
+    std::chrono::microseconds latest = duration;
     for (int round = 0; round < 16; ++round) {
       WriteAll(target, old);
-      const std::chrono::microseconds delay(random() % (duration.count() + 1));
+      const std::chrono::microseconds delay(random() % (latest.count() + 1));
       RunChild(replace, delay, true);
       const std::string now = ReadAll(target);
       ASSERT_TRUE(now == old || now == fresh) << "round " << round << ": " << now.size() << " bytes";
-      (now == old ? keptOld : tookNew)++;
+      if (now == old) {
+        ++keptOld;
+      } else {
+        ++tookNew;
+        latest = delay;
+      }
     }
     EXPECT_GT(keptOld, 0) << "no kill landed before the replace was done";
     RecordProperty("took new", tookNew);
