@@ -90,6 +90,10 @@ const std::u16string& XpMessage(XpMsg id) {
 
 std::string XpMessageA(XpMsg id) { return platform::WideToSystem(XpMessage(id)); }
 
+std::string XpErrorLine(const std::string& fileName, int line, int column, const std::string& text) {
+  return rt::Format(XpMessageA(XpMsg::ErrorLineFormat), {fileName, line, column, text});
+}
+
 std::string XpFailureText(const std::exception& failure) {
   if (const auto* refusal = dynamic_cast<const TXpDOMException*>(&failure)) {
     return rt::Format(XpMessageA(XpMsg::TreeRefusedNode), {static_cast<int>(refusal->Code())});

@@ -93,6 +93,9 @@ std::string XpMessageA(XpMsg id);
 /// which carries none, the refusal with its code.
 std::string XpFailureText(const std::exception& failure);
 
+/// One line of an error list: the input, the place in it (0 and 0 for none) and the text.
+std::string XpErrorLine(const std::string& fileName, int line, int column, const std::string& text);
+
 class EXpException : public rt::Exception {
  public:
   using rt::Exception::Exception;

@@ -1,7 +1,7 @@
 // TXpNodePool: the memory of a tree: its nodes, their names and their lists.
 //
 // A large document makes millions of nodes of a few sizes, and frees them all together.
-// The pool cuts them from 64 KB blocks, one chain of blocks per size (in steps of 16
+// The pool cuts them from 1 MB blocks, one chain of blocks per size (in steps of 16
 // bytes), reuses freed slots, and gives a block back once its last slot is freed, except
 // for one empty block per size that it keeps for the next node. Sizes above kLargestSize
 // come from the global heap. A lock guards the pool, since trees on different threads

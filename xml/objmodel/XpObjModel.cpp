@@ -2,7 +2,6 @@
 #include "xml/objmodel/XpObjModel.h"
 
 #include "platform/CodePage.h"
-#include "runtime/Format.h"
 
 namespace xp {
 
@@ -27,7 +26,7 @@ std::string FailureLine(const std::string& sourceName) {
     text = XpFailureText(failure);
   } catch (...) {  // nothing to say about it but where it happened
   }
-  return rt::Format(XpMessageA(XpMsg::ErrorLineFormat), {sourceName, 0, 0, text});
+  return XpErrorLine(sourceName, 0, 0, text);
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ void TXpParser::ParseDocument() {
   } catch (const EXpFilterError& error) {
     const auto* parserError = dynamic_cast<const EXpParserError*>(&error);
     const std::string fileName = parserError ? platform::WideToSystem(parserError->FileName()) : "<unknown>";
-    errors_.Add(rt::Format(XpMessageA(XpMsg::ErrorLineFormat), {fileName, error.Line(), error.Column(), error.Message()}));
+    errors_.Add(XpErrorLine(fileName, error.Line(), error.Column(), error.Message()));
     if (raiseErrors_) {
       if (OnEndDocument) OnEndDocument(this);
       ClearDeclarations();
@@ -144,7 +144,7 @@ void TXpParser::ParseDocument() {
     const int line = input_ ? input_->Line() : 0;
     const int column = input_ ? input_->Column() : 0;
     const std::string fileName = input_ ? input_->Location() : std::string();
-    errors_.Add(rt::Format(XpMessageA(XpMsg::ErrorLineFormat), {fileName, line, column, XpFailureText(failure)}));
+    errors_.Add(XpErrorLine(fileName, line, column, XpFailureText(failure)));
     throw;
   }
   if (OnEndDocument) OnEndDocument(this);
