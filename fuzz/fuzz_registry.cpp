@@ -8,8 +8,8 @@
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
-#include "platform/posix/WineRegistryFile.h"
-#include "platform/posix/WineRegistryHive.h"
+#include "platform/posix/registry/WineRegistryFile.h"
+#include "platform/posix/registry/WineRegistryHive.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The registry functions over the Wine prefix's registry files.
 #include "platform/Registry.h"
 
-#include "platform/posix/WineRegistryStore.h"
+#include "platform/posix/registry/WineRegistryStore.h"
 
 namespace platform::registry {
 

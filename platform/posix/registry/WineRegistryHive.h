@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/WineRegistryFile.h"
+#include "platform/posix/registry/WineRegistryFile.h"
 
 namespace platform::posix {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/WineRegistryHive.h"
+#include "platform/posix/registry/WineRegistryHive.h"
 
 #include <cinttypes>
 #include <cstdio>

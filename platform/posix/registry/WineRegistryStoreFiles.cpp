@@ -9,7 +9,7 @@
 
 #include "platform/posix/NativePath.h"
 #include "platform/posix/ReplaceTempFile.h"
-#include "platform/posix/WineRegistryStore.h"
+#include "platform/posix/registry/WineRegistryStore.h"
 
 namespace platform::posix {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/WineRegistryFile.h"
+#include "platform/posix/registry/WineRegistryFile.h"
 
 #include <charconv>
 

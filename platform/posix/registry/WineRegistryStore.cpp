@@ -1,5 +1,5 @@
 // Keys and values of the Wine registry files: handles, look-ups, enumeration, deletion.
-#include "platform/posix/WineRegistryStore.h"
+#include "platform/posix/registry/WineRegistryStore.h"
 
 #include <algorithm>
 #include <ctime>

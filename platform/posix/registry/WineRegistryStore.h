@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "platform/posix/WineRegistryHive.h"
+#include "platform/posix/registry/WineRegistryHive.h"
 
 struct stat;
 
