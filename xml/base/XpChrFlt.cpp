@@ -74,8 +74,8 @@ TXpCharEncoding TXpInCharFilter::OutCharSet() const {
 
 std::string TXpInCharFilter::Location() const { return dirContext_ ? dirContext_->FullLocation() : std::string(); }
 
-void TXpInCharFilter::Fail(XpMsg message) const {
-  throw EXpFilterError(positionAfterRead_, line_, column_, XpMessage(message));
+void TXpInCharFilter::Fail(const TXpMessage& message) const {
+  throw EXpFilterError(positionAfterRead_, line_, column_, message);
 }
 
 }  // namespace xp

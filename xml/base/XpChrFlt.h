@@ -36,7 +36,7 @@ enum XpFilterFormat : uint8_t {
 /// What ReadNextChar answers once the input is exhausted; XML forbids the character itself.
 inline constexpr int32_t kXpEndOfInput = 1;
 
-/// How far into its stream a filter reads; a character beyond raises "Input larger than 256 MiB".
+/// How far into its stream a filter reads; a character beyond raises XpMsg::InputTooLarge.
 inline constexpr int64_t kXpMaxInputSize = int64_t{256} << 20;
 
 /// The buffered byte source under a filter, and its byte-order mark.
@@ -208,7 +208,7 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   int32_t DecodeUtf16(bool bigEndian);
   /// What a sequence cut short by the end of the held bytes reads as.
   int32_t CutSequence(XpMsg message) const;
-  [[noreturn]] void Fail(XpMsg message) const;
+  [[noreturn]] void Fail(const TXpMessage& message) const;
   template <typename NextExpected>
   bool MatchSequence(NextExpected nextExpected);
 

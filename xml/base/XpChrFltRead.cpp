@@ -10,7 +10,7 @@ int32_t TXpInCharFilter::DecodeChar() {
   // A refill happens only between characters: the reserve holds every byte of the next one.
   if (index_ >= readLimit_ && !lookAhead_ && !streamExhausted_) {
     Refill();
-    if (positionAfterRead_ > kXpMaxInputSize) Fail(XpMsg::InputTooLarge);
+    if (positionAfterRead_ > kXpMaxInputSize) Fail(TXpMessage::Formatted(XpMsg::InputTooLarge, {kXpMaxInputSize >> 20}));
   }
   if (index_ >= bytesInBuffer_) return kEndOfData;
   switch (format_) {

@@ -67,11 +67,11 @@ const std::array kMessages = {
     u"Invalid ftp directory",
     u"Expected: ",
     u"Entity expansion produces too much text, stopped at entity: ",
-    u"Input larger than 256 MiB",
-    u"Elements nested deeper than 1024 levels at element: ",
-    u"More than 1024 attributes in the start tag of element: ",
-    u"Name longer than 65536 characters",
-    u"Entity references nested deeper than 64 levels",
+    u"Input larger than %d MiB",
+    u"Elements nested deeper than %d levels at element: %s",
+    u"More than %d attributes in the start tag of element: %s",
+    u"Name longer than %d characters",
+    u"Entity references nested deeper than %d levels",
     u"Reference to external entity in attribute value: ",
     u"The document tree cannot hold this node (DOM error %d)",
 };
@@ -101,14 +101,32 @@ std::string XpFailureText(const std::exception& failure) {
   return failure.what();
 }
 
+TXpMessage TXpMessage::Formatted(XpMsg id, std::initializer_list<rt::FormatArg> args) {
+  TXpMessage message(id);
+  message.text_ = platform::SystemToWide(rt::Format(XpMessageA(id), args));
+  return message;
+}
+
+EXpException::EXpException(const TXpMessage& message)
+    : EXpException(platform::WideToSystem(message.Text()), message.Id()) {}
+
 EXpStreamError::EXpStreamError(int64_t position, const std::u16string& message)
     : EXpException(platform::WideToSystem(message)), streamPos_(position) {}
+
+EXpStreamError::EXpStreamError(int64_t position, const TXpMessage& message)
+    : EXpException(message), streamPos_(position) {}
 
 EXpFilterError::EXpFilterError(int64_t position, int line, int column, const std::u16string& message)
     : EXpStreamError(position, message), reason_(message), line_(line), column_(column) {}
 
+EXpFilterError::EXpFilterError(int64_t position, int line, int column, const TXpMessage& message)
+    : EXpStreamError(position, message), reason_(message.Text()), line_(line), column_(column) {}
+
 EXpParserError::EXpParserError(int line, int column, const std::u16string& fileName,
                                const std::u16string& message)
+    : EXpFilterError(0, line, column, message), fileName_(fileName) {}
+
+EXpParserError::EXpParserError(int line, int column, const std::u16string& fileName, const TXpMessage& message)
     : EXpFilterError(0, line, column, message), fileName_(fileName) {}
 
 }  // namespace xp

@@ -4,13 +4,19 @@
 // the input; well-formedness and DTD errors raise EXpParserError, which adds the input's
 // location. The parser turns the first such exception of a parse into an error line.
 // Message texts come from XpMessage(); a text ending in ": " or a space is followed by the
-// offending text, a text with "%s" or "%d" is a Format pattern.
+// offending text, a text with "%s" or "%d" is a Format pattern. An exception made from a
+// TXpMessage also carries the message's id, so that callers tell errors apart without
+// reading their text.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/Exception.h"
+#include "runtime/Format.h"
 
 namespace xp {
 
@@ -86,6 +92,25 @@ enum class XpMsg {
 /// The text of a message.
 const std::u16string& XpMessage(XpMsg id);
 
+/// One message of the table made into what a reader sees: its text followed by the offending
+/// text, or its pattern formatted.
+class TXpMessage {
+ public:
+  /// The message as the table words it; implicit, as most messages stand alone.
+  TXpMessage(XpMsg id) : id_(id), text_(XpMessage(id)) {}
+  /// The message followed by `detail`.
+  TXpMessage(XpMsg id, std::u16string_view detail) : id_(id), text_(XpMessage(id)) { text_.append(detail); }
+  /// The message's pattern formatted with `args` (8-bit text in the system code page).
+  static TXpMessage Formatted(XpMsg id, std::initializer_list<rt::FormatArg> args);
+
+  XpMsg Id() const { return id_; }
+  const std::u16string& Text() const { return text_; }
+
+ private:
+  XpMsg id_;
+  std::u16string text_;
+};
+
 /// The text of a message in the 8-bit system code page.
 std::string XpMessageA(XpMsg id);
 
@@ -99,12 +124,22 @@ std::string XpErrorLine(const std::string& fileName, int line, int column, const
 class EXpException : public rt::Exception {
  public:
   using rt::Exception::Exception;
+  explicit EXpException(const TXpMessage& message);
   const char* ClassName() const override { return "EXpException"; }
+  /// Which message of the table this is; none for an exception made from bare text.
+  std::optional<XpMsg> MessageId() const { return messageId_; }
+
+ protected:
+  EXpException(std::string message, std::optional<XpMsg> id) : rt::Exception(std::move(message)), messageId_(id) {}
+
+ private:
+  std::optional<XpMsg> messageId_;
 };
 
 class EXpStreamError : public EXpException {
  public:
   EXpStreamError(int64_t position, const std::u16string& message);
+  EXpStreamError(int64_t position, const TXpMessage& message);
   const char* ClassName() const override { return "EXpStreamError"; }
   int64_t StreamPos() const { return streamPos_; }
 
@@ -115,6 +150,7 @@ class EXpStreamError : public EXpException {
 class EXpFilterError : public EXpStreamError {
  public:
   EXpFilterError(int64_t position, int line, int column, const std::u16string& message);
+  EXpFilterError(int64_t position, int line, int column, const TXpMessage& message);
   const char* ClassName() const override { return "EXpFilterError"; }
   const std::u16string& Reason() const { return reason_; }
   int Line() const { return line_; }
@@ -129,6 +165,7 @@ class EXpFilterError : public EXpStreamError {
 class EXpParserError : public EXpFilterError {
  public:
   EXpParserError(int line, int column, const std::u16string& fileName, const std::u16string& message);
+  EXpParserError(int line, int column, const std::u16string& fileName, const TXpMessage& message);
   const char* ClassName() const override { return "EXpParserError"; }
   const std::u16string& FileName() const { return fileName_; }
 

@@ -220,7 +220,7 @@ class TXpParser : public TXpComponent {
   [[noreturn]] void ReportNotFound(const std::string& name, const std::string& resolvedPath);
   /// Raises EXpParserError at the current position of the current input, the column moved
   /// by `columnOffset`.
-  [[noreturn]] void RaiseError(const std::u16string& message, int columnOffset = 0) const;
+  [[noreturn]] void RaiseError(const TXpMessage& message, int columnOffset = 0) const;
   [[noreturn]] void RaiseError(XpMsg message, std::u16string_view detail = {}) const;
 
   // Inputs, reading primitives and the text buffer (XpParserRead.cpp).

@@ -312,7 +312,7 @@ void TXpParser::ParseIgnoredSection() {
   for (;;) {
     // References are not recognised in ignored text, so it ends with the input it began in.
     if (inputStack_.size() < level || AtEndOfCurrentInput()) {
-      throw EXpParserError(line, column, location, XpMessage(XpMsg::MalformedIgnoreSection));
+      throw EXpParserError(line, column, location, XpMsg::MalformedIgnoreSection);
     }
     if (TryRead(u"<![")) {
       ignored += u"<![";

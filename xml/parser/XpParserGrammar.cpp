@@ -125,7 +125,7 @@ void TXpParser::ParseXmlDecl() {
   const std::u16string version = ReadLiteral(0, referenceSeen);
   if (!IsVersionNum(version)) RaiseError(XpMsg::InvalidVersionNumber, rt::QuotedStr(version));
   if (version != u"1.0") {
-    RaiseError(platform::SystemToWide(rt::Format(XpMessageA(XpMsg::UnsupportedXmlVersion), {"1.0"})));
+    RaiseError(TXpMessage::Formatted(XpMsg::UnsupportedXmlVersion, {"1.0"}));
   }
   std::u16string data = u"version=" + Quoted(version);
   if (PeekChar() == u'?')
@@ -187,7 +187,9 @@ void TXpParser::ParseElement() {
     const bool firstOfItsName = ParseAttribute(xmlSpace, xmlSpaceWritten);
     SkipWhitespace(true);
     if (!firstOfItsName) RaiseError(XpMsg::AttributeRedefined);
-    if (startTagAttributes_.size() > kXpMaxAttributes) RaiseError(XpMsg::TooManyAttributes, rt::QuotedStr(name));
+    if (startTagAttributes_.size() > kXpMaxAttributes) {
+      RaiseError(TXpMessage::Formatted(XpMsg::TooManyAttributes, {kXpMaxAttributes, platform::WideToSystem(rt::QuotedStr(name))}));
+    }
   }
   ReportDefaultedAttributes(name);
   ApplySpaceHandling(name, xmlSpaceWritten ? &xmlSpace : nullptr);
@@ -198,7 +200,10 @@ void TXpParser::ParseElement() {
     if (OnEndElement) OnEndElement(this, name);
     LeaveElement(parent);
   } else {
-    if (openElements_.size() == kXpMaxElementDepth) RaiseError(XpMsg::ElementNestingTooDeep, rt::QuotedStr(name));
+    if (openElements_.size() == kXpMaxElementDepth) {
+      RaiseError(
+          TXpMessage::Formatted(XpMsg::ElementNestingTooDeep, {kXpMaxElementDepth, platform::WideToSystem(rt::QuotedStr(name))}));
+    }
     if (OnStartElement) OnStartElement(this, name);
     openElements_.push_back(std::move(parent));
   }

@@ -69,7 +69,9 @@ bool TXpParser::IsEndOfInput() {
 }
 
 void TXpParser::PushInput() {
-  if (inputStack_.size() + 1 >= kXpMaxInputDepth) RaiseError(XpMsg::InputNestingTooDeep);
+  if (inputStack_.size() + 1 >= kXpMaxInputDepth) {
+    RaiseError(TXpMessage::Formatted(XpMsg::InputNestingTooDeep, {kXpMaxInputDepth}));
+  }
   inputStack_.push_back(std::move(input_));
 }
 
@@ -136,8 +138,8 @@ void TXpParser::SkipWhitespace(bool popExhausted) {
 void TXpParser::RequireWhitespace() {
   IsEndOfInput();
   if (!IsWhitespace(PeekChar())) {
-    RaiseError(XpMessage(XpMsg::WhitespaceExpected) + u"Line: " + platform::SystemToWide(std::to_string(input_->Line())) +
-               u" Position: " + platform::SystemToWide(std::to_string(input_->Column())));
+    RaiseError(XpMsg::WhitespaceExpected, u"Line: " + platform::SystemToWide(std::to_string(input_->Line())) +
+                                              u" Position: " + platform::SystemToWide(std::to_string(input_->Column())));
   }
   SkipWhitespace(true);
 }
@@ -179,7 +181,7 @@ std::u16string TXpParser::ReadNameChars(bool startRule) {
     const char16_t c = PeekChar();
     if (IsNameTerminator(c)) return name;
     if (!UnitIsNameChar(startRule && name.empty(), c)) RaiseError(XpMsg::InvalidXmlName, rt::QuotedStr(std::u16string(1, c)));
-    if (name.size() == kXpMaxNameLength) RaiseError(XpMsg::NameTooLong);
+    if (name.size() == kXpMaxNameLength) RaiseError(TXpMessage::Formatted(XpMsg::NameTooLong, {kXpMaxNameLength}));
     name.push_back(c);
     SkipChar();
     input_->TakePlainRun(name, [&name](char16_t following) {
@@ -210,7 +212,7 @@ std::u16string TXpParser::ReadLiteralText(int flags, char16_t quote, bool& refer
         continue;
       }
       if (quote == kEndMark) break;
-      RaiseError(XpMessage(XpMsg::ExpectedChar) + quote);
+      RaiseError(XpMsg::ExpectedChar, std::u16string(1, quote));
     }
     if (c == quote && inputStack_.size() == level) {
       SkipChar();

@@ -52,7 +52,7 @@ std::u16string TXpParser::ParseCharRef() {
     const int digit = DigitValue(c, hexadecimal);
     if (digit < 0) {
       const std::string character = platform::WideToSystem(std::u16string(1, c));
-      RaiseError(platform::SystemToWide(rt::Format(XpMessageA(XpMsg::IllegalReferenceChar), {character, int{c}})));
+      RaiseError(TXpMessage::Formatted(XpMsg::IllegalReferenceChar, {character, int{c}}));
     }
     value = std::min<uint32_t>(value * (hexadecimal ? 16 : 10) + static_cast<uint32_t>(digit), kCharRefCeiling);
   }
@@ -104,7 +104,7 @@ void TXpParser::ParsePEReference(bool wantParameter, bool append, std::u16string
   const std::u16string name = ReadNameChars(true);
   RequireReferenceEnd();
   if (GetEntityKind(name, wantParameter) == ekUndeclared) {
-    RaiseError(XpMessage(XpMsg::UndeclaredEntity) + name, -3);
+    RaiseError(TXpMessage(XpMsg::UndeclaredEntity, name), -3);
   }
   GetEntityValue(name, wantParameter, value);
   ExpandEntity(name, wantParameter, append);

@@ -108,10 +108,9 @@ std::unique_ptr<rt::TStream> TXpParser::FetchInternetSource(const TXpBaseDirCont
 }
 
 void TXpParser::ReportNotFound(const std::string& name, const std::string& resolvedPath) {
-  const std::string pattern = XpMessageA(XpMsg::FileNotFound);
-  errors_.Add(rt::Format(pattern, {name}));
+  errors_.Add(rt::Format(XpMessageA(XpMsg::FileNotFound), {name}));
   throw EXpParserError(0, 0, platform::SystemToWide(name),
-                       platform::SystemToWide(rt::Format(pattern, {rt::QuotedStr(resolvedPath)})));
+                       TXpMessage::Formatted(XpMsg::FileNotFound, {rt::QuotedStr(resolvedPath)}));
 }
 
 void TXpParser::ParseDocument() {
@@ -160,14 +159,14 @@ void TXpParser::ClearDeclarations() {
   firstGeneralEntity_.clear();
 }
 
-void TXpParser::RaiseError(const std::u16string& message, int columnOffset) const {
+void TXpParser::RaiseError(const TXpMessage& message, int columnOffset) const {
   const int line = input_ ? input_->Line() : 0;
   const int column = input_ ? input_->Column() + columnOffset : 0;
   throw EXpParserError(line, column, input_ ? platform::SystemToWide(input_->Location()) : std::u16string(), message);
 }
 
 void TXpParser::RaiseError(XpMsg message, std::u16string_view detail) const {
-  RaiseError(XpMessage(message) + std::u16string(detail));
+  RaiseError(TXpMessage(message, detail));
 }
 
 }  // namespace xp
