@@ -1,18 +1,47 @@
 #include "bench/BenchDocuments.h"
 
 #include <fstream>
-#include <string>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
 namespace {
 
-std::ofstream OpenForWriting(const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot write " + path);
-  return out;
-}
+/// A document file being written, in either encoding; counts the bytes written.
+class DocumentFile {
+ public:
+  DocumentFile(const std::string& path, DocumentEncoding encoding)
+      : out_(path, std::ios::binary | std::ios::trunc), encoding_(encoding) {
+    if (!out_) throw std::runtime_error("cannot write " + path);
+    if (encoding_ == DocumentEncoding::kUtf16LE) WriteBytes("\xFF\xFE");
+  }
+
+  /// Writes ASCII text in the file's encoding.
+  void Write(std::string_view text) {
+    if (encoding_ == DocumentEncoding::kUtf8) {
+      WriteBytes(text);
+      return;
+    }
+    wide_.resize(2 * text.size());
+    for (size_t i = 0; i < text.size(); ++i) wide_[2 * i] = text[i], wide_[2 * i + 1] = '\0';
+    WriteBytes({wide_.data(), wide_.size()});
+  }
+
+  int64_t BytesWritten() const { return written_; }
+
+ private:
+  void WriteBytes(std::string_view bytes) {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    written_ += static_cast<int64_t>(bytes.size());
+  }
+
+  std::ofstream out_;
+  DocumentEncoding encoding_;
+  std::vector<char> wide_;
+  int64_t written_ = 0;
+};
 
 // One record of the mixed document; `n` varies the names and values a little.
 std::string MixedRecord(int64_t n) {
@@ -38,78 +67,61 @@ std::string DtdRecord(int64_t n) {
          "  </item>\n";
 }
 
-}  // namespace
-
-void WriteMixedDocument(const std::string& path, int64_t bytes) {
-  std::ofstream out = OpenForWriting(path);
-  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<records>\n";
-  for (int64_t n = 0, written = 0; written < bytes; ++n) {
-    const std::string record = MixedRecord(n);
-    out << record;
-    written += static_cast<int64_t>(record.size());
-  }
-  out << "</records>\n";
+/// Writes records made by `record` until the file holds about `bytes` bytes.
+template <typename Record>
+void WriteRecords(DocumentFile& file, int64_t bytes, Record record) {
+  for (int64_t n = 0; file.BytesWritten() < bytes; ++n) file.Write(record(n));
 }
 
-void WriteUtf16Copy(const std::string& utf8Path, const std::string& utf16Path) {
-  std::ifstream in(utf8Path, std::ios::binary);
-  std::ofstream out = OpenForWriting(utf16Path);
-  out.put(static_cast<char>(0xFF)).put(static_cast<char>(0xFE));
-  // The mixed document is ASCII, so each byte is one UTF-16 unit; only its declaration changes.
-  std::string utf8Declaration;
-  std::getline(in, utf8Declaration);
-  const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n";
-  for (const char c : declaration) out.put(c).put('\0');
-  std::vector<char> chunk(1 << 16);
-  std::vector<char> wide(2 * chunk.size());
-  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-    const auto count = static_cast<size_t>(in.gcount());
-    for (size_t i = 0; i < count; ++i) wide[2 * i] = chunk[i], wide[2 * i + 1] = 0;
-    out.write(wide.data(), static_cast<std::streamsize>(2 * count));
-  }
+}  // namespace
+
+void WriteMixedDocument(const std::string& path, int64_t bytes, DocumentEncoding encoding) {
+  DocumentFile file(path, encoding);
+  file.Write(encoding == DocumentEncoding::kUtf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                 : "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n");
+  file.Write("<records>\n");
+  WriteRecords(file, bytes, MixedRecord);
+  file.Write("</records>\n");
 }
 
 void WriteDtdDocument(const std::string& path, int64_t bytes) {
-  std::ofstream out = OpenForWriting(path);
-  out << "<?xml version=\"1.0\"?>\n"
-         "<!DOCTYPE catalog [\n"
-         "  <!ELEMENT catalog (item*)>\n"
-         "  <!ELEMENT item (label, owner, size, note?)>\n"
-         "  <!ELEMENT label (#PCDATA)>\n"
-         "  <!ELEMENT owner (#PCDATA)>\n"
-         "  <!ELEMENT size EMPTY>\n"
-         "  <!ELEMENT note (#PCDATA)>\n"
-         "  <!ATTLIST item code ID #REQUIRED level (0|1|2) \"0\" status CDATA \"active\">\n"
-         "  <!ATTLIST size width NMTOKEN #REQUIRED unit CDATA #FIXED \"mm\">\n"
-         "  <!ENTITY company \"Example Components Ltd\">\n"
-         "  <!ENTITY product \"Widget\">\n"
-         "  <!ENTITY terms \"the usual &company; terms\">\n"
-         "]>\n<catalog>\n";
-  for (int64_t n = 0, written = 0; written < bytes; ++n) {
-    const std::string record = DtdRecord(n);
-    out << record;
-    written += static_cast<int64_t>(record.size());
-  }
-  out << "</catalog>\n";
+  DocumentFile file(path, DocumentEncoding::kUtf8);
+  file.Write("<?xml version=\"1.0\"?>\n"
+             "<!DOCTYPE catalog [\n"
+             "  <!ELEMENT catalog (item*)>\n"
+             "  <!ELEMENT item (label, owner, size, note?)>\n"
+             "  <!ELEMENT label (#PCDATA)>\n"
+             "  <!ELEMENT owner (#PCDATA)>\n"
+             "  <!ELEMENT size EMPTY>\n"
+             "  <!ELEMENT note (#PCDATA)>\n"
+             "  <!ATTLIST item code ID #REQUIRED level (0|1|2) \"0\" status CDATA \"active\">\n"
+             "  <!ATTLIST size width NMTOKEN #REQUIRED unit CDATA #FIXED \"mm\">\n"
+             "  <!ENTITY company \"Example Components Ltd\">\n"
+             "  <!ENTITY product \"Widget\">\n"
+             "  <!ENTITY terms \"the usual &company; terms\">\n"
+             "]>\n<catalog>\n");
+  WriteRecords(file, bytes, DtdRecord);
+  file.Write("</catalog>\n");
 }
 
 void WriteLaughsDocument(const std::string& path) {
-  std::ofstream out = OpenForWriting(path);
-  out << "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n  <!ENTITY lol0 \"lol\">\n";
+  DocumentFile file(path, DocumentEncoding::kUtf8);
+  file.Write("<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n  <!ENTITY lol0 \"lol\">\n");
   for (int level = 1; level <= 9; ++level) {
-    out << "  <!ENTITY lol" << level << " \"";
-    for (int i = 0; i < 10; ++i) out << "&lol" << level - 1 << ';';
-    out << "\">\n";
+    std::string entity = "  <!ENTITY lol" + std::to_string(level) + " \"";
+    for (int i = 0; i < 10; ++i) entity += "&lol" + std::to_string(level - 1) + ';';
+    file.Write(entity + "\">\n");
   }
-  out << "]>\n<lolz>&lol9;</lolz>\n";
+  file.Write("]>\n<lolz>&lol9;</lolz>\n");
 }
 
-void WriteQuadraticDocument(const std::string& path, int64_t entityBytes, int64_t references) {
-  std::ofstream out = OpenForWriting(path);
-  out << "<?xml version=\"1.0\"?>\n<!DOCTYPE big [\n  <!ENTITY big \"" << std::string(static_cast<size_t>(entityBytes), 'x')
-      << "\">\n]>\n<big>";
-  for (int64_t i = 0; i < references; ++i) out << "&big;";
-  out << "</big>\n";
+void WriteRepeatedEntityDocument(const std::string& path, int64_t entityBytes, int64_t references) {
+  DocumentFile file(path, DocumentEncoding::kUtf8);
+  file.Write("<?xml version=\"1.0\"?>\n<!DOCTYPE big [\n  <!ENTITY big \"");
+  file.Write(std::string(static_cast<size_t>(entityBytes), 'x'));
+  file.Write("\">\n]>\n<big>");
+  for (int64_t i = 0; i < references; ++i) file.Write("&big;");
+  file.Write("</big>\n");
 }
 
 }  // namespace bench

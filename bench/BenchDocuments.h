@@ -6,12 +6,13 @@
 
 namespace bench {
 
-/// Writes a UTF-8 document of about `bytes` bytes: records with attributes, text, character
-/// and entity references, comments and CDATA sections.
-void WriteMixedDocument(const std::string& path, int64_t bytes);
+/// How a generated document is stored. Its text is ASCII, so UTF-16LE only widens each byte.
+enum class DocumentEncoding { kUtf8, kUtf16LE };
 
-/// Writes the same document as UTF-16LE with a byte-order mark.
-void WriteUtf16Copy(const std::string& utf8Path, const std::string& utf16Path);
+/// Writes a document of about `bytes` bytes in `encoding`: element-heavy records with
+/// attributes, text, character and entity references, comments and CDATA sections. The
+/// UTF-16LE form starts with a byte-order mark and holds half as many characters.
+void WriteMixedDocument(const std::string& path, int64_t bytes, DocumentEncoding encoding);
 
 /// Writes a document of about `bytes` bytes whose internal subset declares every element
 /// and attribute it uses, with defaulted attributes and internal entities in the content.
@@ -22,6 +23,6 @@ void WriteDtdDocument(const std::string& path, int64_t bytes);
 void WriteLaughsDocument(const std::string& path);
 
 /// Writes one entity of `entityBytes` characters referenced `references` times from content.
-void WriteQuadraticDocument(const std::string& path, int64_t entityBytes, int64_t references);
+void WriteRepeatedEntityDocument(const std::string& path, int64_t entityBytes, int64_t references);
 
 }  // namespace bench

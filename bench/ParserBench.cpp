@@ -1,107 +1,225 @@
-// Parses large documents with this parser, expat and libxml2 and prints time and peak memory
-// side by side. Each parse runs in a fresh process of this program, so that its peak
-// resident memory is its own.
+// Parses large documents with this parser and object model beside expat, libxml2 and pugixml,
+// and prints processor time and peak memory side by side. Every run is a process of its own,
+// measured as a whole (user + system time, peak resident memory), so that no run inherits
+// another's memory or warmed allocator.
 //
-//   xpbench [--mb N] [--dtd-mb N] [--dir DIR]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
+//   xpbench [--mb N] [--dtd-mb N] [--utf16-mb N] [--rounds N] [--dir DIR]
+//           [--only events,tree,check,expansion] [--documents mixed,dtd,utf16]
+//
+// Each comparison runs in rounds: a round runs every contender once, in an order that is
+// reversed every other round, so that neighbours alternate. Ratios are taken within a round
+// and the median over the rounds is printed; times are also given as best and median.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/BenchDocuments.h"
+#include "bench/ProcessMeasure.h"
 #include "bench/Runners.h"
 
 namespace {
 
-struct Measurement {
-  bool ok = false;
-  int64_t events = 0;
-  double seconds = 0;
-  double peakMb = 0;
+/// One program run that a comparison times.
+struct Contender {
+  std::string name;
+  std::vector<std::string> argv;
+  bool readsCount;  ///< prints the count of events or nodes on standard output
 };
 
-// Child side: parse and print "events seconds" on standard output.
-int RunOne(const std::string& parserName, const std::string& path) {
+struct Comparison {
+  std::string title;
+  std::vector<Contender> contenders;
+  /// The contenders every other one is divided by, each a pair of ratio columns.
+  std::vector<std::string> references;
+};
+
+struct Settings {
+  int64_t mixedMb = 50;
+  int64_t dtdMb = 20;
+  int64_t utf16Mb = 20;
+  int rounds = 5;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "xpbench";
+  std::set<std::string> sections{"events", "tree", "check", "expansion"};
+  std::set<std::string> documents{"mixed", "dtd", "utf16"};
+};
+
+std::filesystem::path ThisProgram() { return std::filesystem::read_symlink("/proc/self/exe"); }
+
+/// A runner of this program, in a child process of its own.
+Contender Internal(const std::string& runner, const std::string& path) {
+  return {runner, {ThisProgram().string(), "--run", runner, path}, true};
+}
+
+/// Another program; its exit status says whether it read the document.
+Contender External(const std::string& name, std::vector<std::string> argv) { return {name, std::move(argv), false}; }
+
+Contender Xpcheck(const std::string& path) {
+  return External("xpcheck", {(ThisProgram().parent_path() / "xpcheck").string(), "--no-validate", path});
+}
+
+// Child side: parse and print the count on standard output.
+int RunOne(const std::string& runnerName, const std::string& path) {
   for (const bench::Runner& runner : bench::AllRunners()) {
-    if (parserName != runner.name) continue;
-    const auto start = std::chrono::steady_clock::now();
-    const int64_t events = runner.parse(path);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%lld %.6f\n", static_cast<long long>(events), elapsed.count());
-    return events < 0 ? 1 : 0;
+    if (runnerName != runner.name) continue;
+    const int64_t count = runner.parse(path);
+    std::printf("%lld\n", static_cast<long long>(count));
+    return count < 0 ? 1 : 0;
   }
-  std::fprintf(stderr, "unknown parser %s\n", parserName.c_str());
+  std::fprintf(stderr, "unknown runner %s\n", runnerName.c_str());
   return 2;
 }
 
-/// Runs one parse in a child process; `contained` caps the child's address space and CPU
-/// time, for documents that a parser without defences would expand without end.
-Measurement Measure(const std::string& parserName, const std::string& path, bool contained = false) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (contained) {
-      const rlimit memory{rlim_t{2} << 30, rlim_t{2} << 30};
-      const rlimit cpu{30, 30};
-      ::setrlimit(RLIMIT_AS, &memory);
-      ::setrlimit(RLIMIT_CPU, &cpu);
-    }
-    ::dup2(pipeFds[1], STDOUT_FILENO);
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    ::execl("/proc/self/exe", "xpbench", "--run", parserName.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    std::_Exit(127);
-  }
-  ::close(pipeFds[1]);
-  std::string output;
-  char chunk[256];
-  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) output.append(chunk, static_cast<size_t>(got));
-  ::close(pipeFds[0]);
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  Measurement m;
-  long long events = 0;
-  // A parse that fails still reports how long it took.
-  const bool reported = std::sscanf(output.c_str(), "%lld %lf", &events, &m.seconds) == 2;
-  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && reported;
-  m.events = events;
-  m.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  return m;
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void Report(const std::string& label, const std::string& path, const std::vector<bench::Runner>& runners) {
-  const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
-  std::printf("\n%s (%.1f MB)\n", label.c_str(), megabytes);
-  std::printf("  %-12s %10s %10s %12s %12s\n", "parser", "seconds", "MB/s", "peak MB", "events");
-  for (const bench::Runner& runner : runners) {
-    const Measurement m = Measure(runner.name, path);
-    if (!m.ok) {
-      std::printf("  %-12s %10s\n", runner.name, "failed");
+double Best(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+/// The median over the rounds of a measure of contender `a` divided by that of `b`, over
+/// the rounds in which both succeeded.
+template <typename Measure>
+double MedianRatio(const std::vector<bench::Measurement>& a, const std::vector<bench::Measurement>& b, Measure measure) {
+  std::vector<double> ratios;
+  for (size_t round = 0; round < a.size(); ++round) {
+    if (a[round].ok && b[round].ok && measure(b[round]) > 0) ratios.push_back(measure(a[round]) / measure(b[round]));
+  }
+  return Median(ratios);
+}
+
+void RunComparison(const Comparison& comparison, int rounds) {
+  const size_t n = comparison.contenders.size();
+  std::vector<std::vector<bench::Measurement>> results(n);
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = round % 2 == 0 ? k : n - 1 - k;
+      const Contender& contender = comparison.contenders[i];
+      results[i].push_back(bench::MeasureProcess(contender.argv, contender.readsCount, false));
+    }
+  }
+
+  std::printf("\n%s (%d rounds)\n", comparison.title.c_str(), rounds);
+  std::printf("  %-14s %9s %9s %9s %9s %10s", "contender", "cpu best", "cpu med", "wall best", "peak MiB", "count");
+  for (const std::string& reference : comparison.references) {
+    std::printf(" %16s %16s", ("cpu/" + reference).c_str(), ("mem/" + reference).c_str());
+  }
+  std::printf("\n");
+  const auto indexOf = [&comparison](const std::string& name) {
+    for (size_t i = 0; i < comparison.contenders.size(); ++i) {
+      if (comparison.contenders[i].name == name) return i;
+    }
+    return comparison.contenders.size();
+  };
+  for (size_t i = 0; i < n; ++i) {
+    std::vector<double> cpu, wall, peak;
+    int64_t count = 0;
+    for (const bench::Measurement& m : results[i]) {
+      if (!m.ok) continue;
+      cpu.push_back(m.cpuSeconds);
+      wall.push_back(m.wallSeconds);
+      peak.push_back(m.peakMiB);
+      count = m.count;
+    }
+    std::printf("  %-14s", comparison.contenders[i].name.c_str());
+    if (cpu.empty()) {
+      std::printf(" %9s\n", "failed");
       continue;
     }
-    std::printf("  %-12s %10.3f %10.1f %12.1f %12lld\n", runner.name, m.seconds, megabytes / m.seconds, m.peakMb,
-                static_cast<long long>(m.events));
+    std::printf(" %9.3f %9.3f %9.3f %9.1f %10lld", Best(cpu), Median(cpu), Best(wall), Median(peak),
+                static_cast<long long>(count));
+    for (const std::string& reference : comparison.references) {
+      const size_t r = indexOf(reference);
+      if (r == n || r == i) {
+        std::printf(" %16s %16s", "", "");
+        continue;
+      }
+      std::printf(" %16.2f %16.2f", MedianRatio(results[i], results[r], [](const bench::Measurement& m) { return m.cpuSeconds; }),
+                  MedianRatio(results[i], results[r], [](const bench::Measurement& m) { return m.peakMiB; }));
+    }
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+}
+
+/// For documents that should be refused: how long each contender takes to stop, how much
+/// memory it needs on the way, and whether it refused the document or hit the caps.
+void RunExpansionCase(const std::string& title, const std::vector<Contender>& contenders) {
+  std::printf("\n%s\n", title.c_str());
+  std::printf("  %-14s %9s %9s  %s\n", "contender", "cpu s", "peak MiB", "outcome");
+  for (const Contender& contender : contenders) {
+    const bench::Measurement m = bench::MeasureProcess(contender.argv, contender.readsCount, true);
+    const char* outcome = m.ok ? "parsed" : m.reported ? "refused" : "stopped by the caps";
+    std::printf("  %-14s %9.3f %9.1f  %s\n", contender.name.c_str(), m.cpuSeconds, m.peakMiB, outcome);
+    std::fflush(stdout);
   }
 }
 
-/// For documents that should be refused: how long each parser takes to stop, how much
-/// memory it needs on the way, and whether it refused the document or hit the caps.
-void ReportBomb(const std::string& label, const std::string& path) {
-  std::printf("\n%s\n", label.c_str());
-  std::printf("  %-12s %10s %12s  %s\n", "parser", "seconds", "peak MB", "outcome");
-  for (const bench::Runner& runner : bench::EventRunners()) {
-    const Measurement m = Measure(runner.name, path, true);
-    const char* outcome = m.ok ? "parsed" : m.seconds > 0 ? "refused" : "stopped by the caps";
-    std::printf("  %-12s %10.3f %12.1f  %s\n", runner.name, m.seconds, m.peakMb, outcome);
+std::set<std::string> SplitList(const std::string& list) {
+  std::set<std::string> items;
+  std::stringstream stream(list);
+  for (std::string item; std::getline(stream, item, ',');) items.insert(item);
+  return items;
+}
+
+std::string SizeLabel(const std::string& path) {
+  char label[32];
+  std::snprintf(label, sizeof label, "%.1f MiB", static_cast<double>(std::filesystem::file_size(path)) / (1 << 20));
+  return label;
+}
+
+/// The comparisons of one document: events, tree (and validation when `validates`), and
+/// the command-line check beside xmllint when `checks`.
+void CompareOnDocument(const Settings& settings, const std::string& title, const std::string& path, bool validates,
+                       bool checks) {
+  const std::string heading = title + ", " + SizeLabel(path);
+  if (settings.sections.count("events")) {
+    RunComparison({heading + ": events, handlers that count",
+                   {Internal("xpparser", path), Internal("expat", path), Internal("libxml2-sax", path)},
+                   {"expat"}},
+                  settings.rounds);
   }
+  if (settings.sections.count("tree")) {
+    Comparison tree{heading + ": the whole tree in memory; count = nodes",
+                    {Internal("xp-tree", path), Internal("libxml2-tree", path), Internal("pugixml", path)},
+                    {"libxml2-tree", "pugixml"}};
+    if (validates) {
+      tree.contenders.insert(tree.contenders.begin() + 1, Internal("xp-valid", path));
+      tree.contenders.push_back(Internal("libxml2-valid", path));
+      tree.references.push_back("xp-tree");
+    }
+    RunComparison(tree, settings.rounds);
+  }
+  if (checks && settings.sections.count("check")) {
+    RunComparison({heading + ": command-line check, whole programs",
+                   {Xpcheck(path), External("xmllint", {"xmllint", "--noout", path})},
+                   {"xmllint"}},
+                  settings.rounds);
+  }
+}
+
+void CompareOnExpansions(const Settings& settings) {
+  const std::string laughs = (settings.dir / "laughs.xml").string();
+  const std::string repeated = (settings.dir / "repeated-entity.xml").string();
+  bench::WriteLaughsDocument(laughs);
+  bench::WriteRepeatedEntityDocument(repeated, 200 * 1000, 20000);
+  const auto contenders = [](const std::string& path) {
+    return std::vector<Contender>{Internal("xpparser", path), Internal("xp-tree", path), Xpcheck(path),
+                                  Internal("expat", path), Internal("libxml2-sax", path)};
+  };
+  std::printf("\nEntity expansion: every parser should stop early, in little memory "
+              "(each process capped at 2 GiB and 30 s).\n");
+  RunExpansionCase("billion laughs: 10 levels of 10 references, 3 GB expanded", contenders(laughs));
+  RunExpansionCase("one 200 KB entity referenced 20,000 times, " + SizeLabel(repeated) + ", 4 GB expanded",
+                   contenders(repeated));
 }
 
 }  // namespace
@@ -109,38 +227,44 @@ void ReportBomb(const std::string& label, const std::string& path) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--run") return RunOne(argv[2], argv[3]);
 
-  int64_t mixedMb = 50;
-  int64_t dtdMb = 20;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "xpbench";
+  Settings settings;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--mb") mixedMb = std::atoll(argv[i + 1]);
-    else if (option == "--dtd-mb") dtdMb = std::atoll(argv[i + 1]);
-    else if (option == "--dir") dir = argv[i + 1];
+    const std::string value = argv[i + 1];
+    if (option == "--mb") settings.mixedMb = std::atoll(value.c_str());
+    else if (option == "--dtd-mb") settings.dtdMb = std::atoll(value.c_str());
+    else if (option == "--utf16-mb") settings.utf16Mb = std::atoll(value.c_str());
+    else if (option == "--rounds") settings.rounds = std::max(1, std::atoi(value.c_str()));
+    else if (option == "--dir") settings.dir = value;
+    else if (option == "--only") settings.sections = SplitList(value);
+    else if (option == "--documents") settings.documents = SplitList(value);
+    else {
+      std::fprintf(stderr, "unknown option %s\n", option.c_str());
+      return 64;
+    }
   }
-  std::filesystem::create_directories(dir);
-  const std::string mixed = (dir / ("mixed-" + std::to_string(mixedMb) + "mb.xml")).string();
-  const std::string utf16 = (dir / ("mixed-" + std::to_string(mixedMb) + "mb-utf16.xml")).string();
-  const std::string dtd = (dir / ("dtd-" + std::to_string(dtdMb) + "mb.xml")).string();
-  if (!std::filesystem::exists(mixed)) bench::WriteMixedDocument(mixed, mixedMb << 20);
-  if (!std::filesystem::exists(utf16)) bench::WriteUtf16Copy(mixed, utf16);
-  if (!std::filesystem::exists(dtd)) bench::WriteDtdDocument(dtd, dtdMb << 20);
-
-  std::printf("Event parsing: each parser reports every event to a handler that counts it.\n");
-  Report("UTF-8, attributes, text, comments, CDATA, references", mixed, bench::EventRunners());
-  Report("the same document in UTF-16LE", utf16, bench::EventRunners());
-  Report("internal subset declaring every element and attribute, internal entities", dtd, bench::EventRunners());
-
-  std::printf("\nTree building: the whole document in memory; \"events\" counts its nodes.\n");
-  Report("UTF-8, attributes, text, comments, CDATA, references", mixed, bench::TreeRunners());
-  Report("internal subset declaring every element and attribute, validated", dtd, bench::ValidatingRunners());
-
-  const std::string laughs = (dir / "laughs.xml").string();
-  const std::string quadratic = (dir / "quadratic.xml").string();
-  bench::WriteLaughsDocument(laughs);
-  bench::WriteQuadraticDocument(quadratic, 50000, 5000);
-  std::printf("\nEntity expansion bombs: every parser should stop early, in little memory.\n");
-  ReportBomb("billion laughs: 10 levels of 10 references, 3 GB expanded", laughs);
-  ReportBomb("one 50 KB entity referenced 5000 times, 250 MB expanded", quadratic);
+  std::filesystem::create_directories(settings.dir);
+  const auto document = [&settings](const std::string& name, int64_t mb, auto write) {
+    const std::string path = (settings.dir / (name + "-" + std::to_string(mb) + "mb.xml")).string();
+    if (!std::filesystem::exists(path)) write(path, mb << 20);
+    return path;
+  };
+  if (settings.documents.count("mixed")) {
+    const std::string path = document("mixed", settings.mixedMb, [](const std::string& p, int64_t bytes) {
+      bench::WriteMixedDocument(p, bytes, bench::DocumentEncoding::kUtf8);
+    });
+    CompareOnDocument(settings, "element-heavy UTF-8", path, false, true);
+  }
+  if (settings.documents.count("dtd")) {
+    const std::string path = document("dtd", settings.dtdMb, bench::WriteDtdDocument);
+    CompareOnDocument(settings, "full internal DTD, defaulted attributes, internal entities", path, true, false);
+  }
+  if (settings.documents.count("utf16")) {
+    const std::string path = document("mixed-utf16", settings.utf16Mb, [](const std::string& p, int64_t bytes) {
+      bench::WriteMixedDocument(p, bytes, bench::DocumentEncoding::kUtf16LE);
+    });
+    CompareOnDocument(settings, "element-heavy UTF-16LE", path, false, false);
+  }
+  if (settings.sections.count("expansion")) CompareOnExpansions(settings);
   return 0;
 }

@@ -1,10 +1,11 @@
-// The parsers a benchmark compares. Each reads one file, counts the events it reports (or
-// the nodes of the tree it builds) and answers the count, or -1 when the document did not
-// parse.
+// The parsers a benchmark compares inside its own process. Each reads one file, counts the
+// events it reports (or the nodes of the tree it builds) and answers the count, or -1 when
+// the document did not parse.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -21,29 +22,20 @@ int64_t LoadWithXpObjModel(const std::string& path);
 int64_t LoadAndValidateWithXpObjModel(const std::string& path);
 int64_t LoadWithLibxml2Tree(const std::string& path);
 int64_t LoadAndValidateWithLibxml2Tree(const std::string& path);
-
-/// The event-stream parsers, ours first.
-inline std::vector<Runner> EventRunners() {
-  return {{"xpparser", ParseWithXpParser}, {"expat", ParseWithExpat}, {"libxml2-sax", ParseWithLibxml2Sax}};
-}
-
-/// The tree builders, ours first.
-inline std::vector<Runner> TreeRunners() {
-  return {{"xp-tree", LoadWithXpObjModel}, {"libxml2-tree", LoadWithLibxml2Tree}};
-}
-
-/// The tree builders, each without and with validation against the internal subset.
-inline std::vector<Runner> ValidatingRunners() {
-  return {{"xp-tree", LoadWithXpObjModel},
-          {"xp-valid", LoadAndValidateWithXpObjModel},
-          {"libxml2-tree", LoadWithLibxml2Tree},
-          {"libxml2-valid", LoadAndValidateWithLibxml2Tree}};
-}
+int64_t LoadWithPugixml(const std::string& path);
 
 /// Every runner, for the child process that runs one by name.
-inline std::vector<Runner> AllRunners() {
-  std::vector<Runner> runners = EventRunners();
-  for (const Runner& runner : ValidatingRunners()) runners.push_back(runner);
+inline const std::vector<Runner>& AllRunners() {
+  static const std::vector<Runner> runners{
+      {"xpparser", ParseWithXpParser},
+      {"expat", ParseWithExpat},
+      {"libxml2-sax", ParseWithLibxml2Sax},
+      {"xp-tree", LoadWithXpObjModel},
+      {"xp-valid", LoadAndValidateWithXpObjModel},
+      {"libxml2-tree", LoadWithLibxml2Tree},
+      {"libxml2-valid", LoadAndValidateWithLibxml2Tree},
+      {"pugixml", LoadWithPugixml},
+  };
   return runners;
 }
 
