@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   stream->SetPosition(0);
   xp::TXpInCharFilter filter(std::move(stream), kBufferSizes[choices.Below(4)]);
-  if (choices.Below(4) == 0) filter.SetFormat(xp::ffISO88591);
+  // Any decoding a declaration can select, as if one had been read before the first byte.
+  if (choices.Below(2) == 0) filter.SetFormat(static_cast<uint8_t>(choices.Below(xp::ffWindows1252 + 1)));
   try {
     Check(ReadAll(filter, choices) <= bytes.size());
     Check(filter.AtEnd());

@@ -6,6 +6,10 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/CodePage.h"
+#include "runtime/Format.h"
+#include "runtime/Quote.h"
+
 namespace xp {
 
 TXpBaseCharFilter::TXpBaseCharFilter(std::unique_ptr<rt::TStream> stream, int bufferSize)
@@ -40,6 +44,7 @@ void TXpBaseCharFilter::DetectByteOrderMark() {
   const auto startsWith = [this](std::initializer_list<uint8_t> mark) {
     return bytesInBuffer_ >= static_cast<int>(mark.size()) && std::equal(mark.begin(), mark.end(), buffer_.get());
   };
+  byteOrderMark_ = true;
   if (startsWith({0xFE, 0xFF})) {
     format_ = ffUTF16BE;
     index_ = 2;
@@ -50,7 +55,8 @@ void TXpBaseCharFilter::DetectByteOrderMark() {
     format_ = ffUTF8;
     index_ = 3;
   } else {
-    format_ = ffUTF8;  // ISO-8859-1 has no mark; only SetFormat selects it
+    format_ = ffUTF8;  // the single-byte encodings have no mark; only SetFormat selects them
+    byteOrderMark_ = false;
   }
 }
 
@@ -58,8 +64,23 @@ TXpInCharFilter::TXpInCharFilter(std::unique_ptr<rt::TStream> stream, int buffer
     : TXpBaseCharFilter(std::move(stream), bufferSize), atEnd_(bytesInBuffer_ == 0) {}
 
 void TXpInCharFilter::SetFormat(uint8_t format) {
-  if (format_ == ffUTF16LE || format_ == ffUTF16BE || format > ffISO88591) return;
+  // A mark is written by whatever encoded the text, so it is more likely to be right than a
+  // declaration copied from elsewhere.
+  if (byteOrderMark_ || format > ffWindows1252) return;
   format_ = format;
+  upperHalf_ = XpUpperHalfTable(format);
+}
+
+void TXpInCharFilter::SelectEncoding(std::u16string_view declaredName) {
+  declaredEncoding_ = platform::WideToSystem(declaredName);
+  const std::optional<uint8_t> format = XpFormatOfEncodingName(declaredEncoding_);
+  if (format && (*format == ffUTF16LE || *format == ffUTF16BE)) {
+    // Either byte order: the mark tells which.
+    declaredEncodingRead_ = format_ == ffUTF16LE || format_ == ffUTF16BE;
+    return;
+  }
+  if (format) SetFormat(*format);
+  declaredEncodingRead_ = format == format_;
 }
 
 TXpCharEncoding TXpInCharFilter::OutCharSet() const {
@@ -74,8 +95,17 @@ TXpCharEncoding TXpInCharFilter::OutCharSet() const {
 
 std::string TXpInCharFilter::Location() const { return dirContext_ ? dirContext_->FullLocation() : std::string(); }
 
-void TXpInCharFilter::Fail(const TXpMessage& message) const {
-  throw EXpFilterError(positionAfterRead_, line_, column_, message);
+void TXpInCharFilter::Fail(XpMsg message) const {
+  if (declaredEncoding_.empty() || declaredEncodingRead_) Raise(message);
+  const std::string readAs = rt::Format(XpMessageA(XpMsg::DeclaredEncodingReadAs),
+                                        {rt::QuotedStr(declaredEncoding_), std::string(XpFormatName(format_))});
+  Raise(TXpMessage(message, platform::SystemToWide(readAs)));
+}
+
+void TXpInCharFilter::Raise(const TXpMessage& message) const {
+  const std::string location = Location();
+  if (location.empty()) throw EXpFilterError(positionAfterRead_, line_, column_, message);
+  throw EXpParserError(positionAfterRead_, line_, column_, platform::SystemToWide(location), message);
 }
 
 }  // namespace xp

@@ -1,18 +1,22 @@
 // The input character filter: bytes of one input in, XML characters out.
 //
 // A filter owns its stream and, once given one, its directory context. It detects the
-// byte-order mark, decodes UTF-8, UTF-16 (either byte order) or ISO-8859-1, turns CR LF and a
-// lone CR into LF, refuses characters outside Char [2], counts lines and columns from 1, and
-// offers a one-character peek and a look-ahead match that is undone when it fails.
+// byte-order mark, decodes UTF-8, UTF-16 (either byte order), ISO-8859-1, US-ASCII or
+// windows-1252, turns CR LF and a lone CR into LF, refuses characters outside Char [2], counts
+// lines and columns from 1, and offers a one-character peek and a look-ahead match that is
+// undone when it fails.
 //
 // Every decoding failure raises EXpFilterError with its message, the stream position after the
-// last buffer fill, and the Line and Column of the character being read. Nothing is skipped or
-// replaced: the first bad sequence ends the input for the caller, and a sequence cut short by
-// the end of the input is refused like any other bad one.
+// last buffer fill, and the Line and Column of the character being read; when the filter has
+// a directory context, the error is an EXpParserError that also names the input. Once an
+// encoding declaration has named an encoding that the input is not read in, the message says
+// so. Nothing is skipped or replaced: the first bad sequence ends the input for the caller, and
+// a sequence cut short by the end of the input is refused like any other bad one.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,7 +35,26 @@ enum XpFilterFormat : uint8_t {
   ffUTF16LE = 1,
   ffUTF16BE = 2,
   ffISO88591 = 3,
+  ffUSASCII = 4,
+  ffWindows1252 = 5,
 };
+
+/// The decoding an encoding declaration's name asks for, the name compared ignoring case:
+/// UTF-8, UTF-16 (ffUTF16LE for "UTF-16", whose byte order only a mark can give), ISO-8859-1,
+/// US-ASCII and windows-1252 under their registered names and usual aliases. Null for any
+/// other name.
+std::optional<uint8_t> XpFormatOfEncodingName(std::string_view name);
+
+/// The registered name of a decoding, such as "windows-1252".
+std::string_view XpFormatName(uint8_t format);
+
+/// What XpUpperHalfTable gives for a byte without a character.
+inline constexpr int32_t kXpUndefinedByte = -1;
+
+/// The code points of the bytes 80 to FF in a single-byte decoding (ISO-8859-1, US-ASCII or
+/// windows-1252), kXpUndefinedByte for a byte the encoding leaves undefined; null for any
+/// other format. The bytes below 80 are ASCII in all three.
+const int32_t* XpUpperHalfTable(uint8_t format);
 
 /// What ReadNextChar answers once the input is exhausted; XML forbids the character itself.
 inline constexpr int32_t kXpEndOfInput = 1;
@@ -73,6 +96,7 @@ class TXpBaseCharFilter : public rt::TObject {
   int readLimit_ = 0;      ///< ordinary reads refill from here: the held bytes less the reserve
   bool streamExhausted_ = false;
   uint8_t format_ = ffUTF8;
+  bool byteOrderMark_ = false;  ///< the input began with one, which fixes its decoding
   int64_t positionAfterRead_ = 0;  ///< the stream position after the last fill
   int64_t streamSize_ = 0;
 
@@ -144,8 +168,13 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   /// The same for every character of `text` (surrogate pairs count as one character).
   bool MatchChars(std::u16string_view text);
 
-  /// Switches the decoding to `format`; no effect on a UTF-16 input or for an unknown format.
+  /// Switches the decoding to `format`; no effect on an input whose byte-order mark fixed its
+  /// decoding, or for an unknown format.
   void SetFormat(uint8_t format);
+  /// Switches to the decoding that an encoding declaration names (XpFormatOfEncodingName)
+  /// unless a byte-order mark fixed it; any other name leaves the decoding as it is. The name
+  /// is kept for messages: while the input is not read in it, decoding errors quote it.
+  void SelectEncoding(std::u16string_view declaredName);
   /// The encoding code of Format.
   TXpCharEncoding OutCharSet() const;
 
@@ -167,8 +196,8 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   static constexpr int32_t kEndOfData = -2;  ///< the decoder has no byte left
 
   /// The next character when it needs no further care, and in `width` its length in bytes:
-  /// one ASCII byte in UTF-8 or ISO-8859-1, or one UTF-16 unit outside the surrogates; a Char
-  /// that is not CR, with nothing pushed back and no refill due. Else -1.
+  /// one ASCII byte in UTF-8 or a single-byte decoding, or one UTF-16 unit outside the
+  /// surrogates; a Char that is not CR, with nothing pushed back and no refill due. Else -1.
   int32_t PlainCharAhead(int& width) const {
     if (pushBack_ != kNoChar || index_ >= readLimit_) return -1;
     const uint8_t* bytes = &buffer_[static_cast<size_t>(index_)];
@@ -206,13 +235,20 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   int32_t DecodeChar();
   int32_t DecodeUtf8();
   int32_t DecodeUtf16(bool bigEndian);
+  int32_t DecodeSingleByte();
   /// What a sequence cut short by the end of the held bytes reads as.
   int32_t CutSequence(XpMsg message) const;
-  [[noreturn]] void Fail(const TXpMessage& message) const;
+  /// Raises a decoding failure, naming the declared encoding when the input is not read in it.
+  [[noreturn]] void Fail(XpMsg message) const;
+  /// Raises `message` as it stands.
+  [[noreturn]] void Raise(const TXpMessage& message) const;
   template <typename NextExpected>
   bool MatchSequence(NextExpected nextExpected);
 
   std::unique_ptr<TXpBaseDirContext> dirContext_;
+  const int32_t* upperHalf_ = nullptr;  ///< the table of a single-byte decoding in force
+  std::string declaredEncoding_;        ///< as the encoding declaration wrote it, or empty
+  bool declaredEncodingRead_ = false;   ///< the input is read in the declared encoding
   int32_t pushBack_ = kNoChar;
   int line_ = 1;
   int column_ = 1;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "runtime/Quote.h"
 #include "xml/base/XpChrFlt.h"
 
 namespace xp {
@@ -10,17 +11,29 @@ int32_t TXpInCharFilter::DecodeChar() {
   // A refill happens only between characters: the reserve holds every byte of the next one.
   if (index_ >= readLimit_ && !lookAhead_ && !streamExhausted_) {
     Refill();
-    if (positionAfterRead_ > kXpMaxInputSize) Fail(TXpMessage::Formatted(XpMsg::InputTooLarge, {kXpMaxInputSize >> 20}));
+    if (positionAfterRead_ > kXpMaxInputSize) {
+      Raise(TXpMessage::Formatted(XpMsg::InputTooLarge, {kXpMaxInputSize >> 20}));
+    }
   }
   if (index_ >= bytesInBuffer_) return kEndOfData;
   switch (format_) {
     case ffUTF16LE: return DecodeUtf16(false);
     case ffUTF16BE: return DecodeUtf16(true);
-    case ffISO88591:
-      lastCharBytes_ = 1;
-      return Latin1ToCodePoint(buffer_[static_cast<size_t>(index_++)]);
-    default: return DecodeUtf8();
+    case ffUTF8: return DecodeUtf8();
+    default: return DecodeSingleByte();
   }
+}
+
+int32_t TXpInCharFilter::DecodeSingleByte() {
+  const uint8_t byte = buffer_[static_cast<size_t>(index_)];
+  const int32_t c = byte < 0x80 ? byte : upperHalf_[byte - 0x80];
+  if (c == kXpUndefinedByte) {
+    const std::string encoding = declaredEncodingRead_ ? declaredEncoding_ : std::string(XpFormatName(format_));
+    Raise(TXpMessage::Formatted(XpMsg::UndefinedByte, {static_cast<int>(byte), rt::QuotedStr(encoding)}));
+  }
+  ++index_;
+  lastCharBytes_ = 1;
+  return c;
 }
 
 int32_t TXpInCharFilter::DecodeUtf8() {

@@ -74,6 +74,8 @@ const std::array kMessages = {
     u"Entity references nested deeper than %d levels",
     u"Reference to external entity in attribute value: ",
     u"The document tree cannot hold this node (DOM error %d)",
+    u"Byte #x%.2x is not defined in encoding %s",
+    u" (declared encoding %s, read as %s)",
 };
 static_assert(kMessages.size() == static_cast<size_t>(XpMsg::Count_), "one text per XpMsg");
 
@@ -127,6 +129,10 @@ EXpParserError::EXpParserError(int line, int column, const std::u16string& fileN
     : EXpFilterError(0, line, column, message), fileName_(fileName) {}
 
 EXpParserError::EXpParserError(int line, int column, const std::u16string& fileName, const TXpMessage& message)
-    : EXpFilterError(0, line, column, message), fileName_(fileName) {}
+    : EXpParserError(0, line, column, fileName, message) {}
+
+EXpParserError::EXpParserError(int64_t position, int line, int column, const std::u16string& fileName,
+                               const TXpMessage& message)
+    : EXpFilterError(position, line, column, message), fileName_(fileName) {}
 
 }  // namespace xp

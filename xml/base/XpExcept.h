@@ -86,6 +86,8 @@ enum class XpMsg {
   InputNestingTooDeep,
   ExternalEntityInAttribute,
   TreeRefusedNode,
+  UndefinedByte,
+  DeclaredEncodingReadAs,
   Count_
 };
 
@@ -166,6 +168,8 @@ class EXpParserError : public EXpFilterError {
  public:
   EXpParserError(int line, int column, const std::u16string& fileName, const std::u16string& message);
   EXpParserError(int line, int column, const std::u16string& fileName, const TXpMessage& message);
+  /// A decoding failure in the input `fileName`, at `position` in its stream.
+  EXpParserError(int64_t position, int line, int column, const std::u16string& fileName, const TXpMessage& message);
   const char* ClassName() const override { return "EXpParserError"; }
   const std::u16string& FileName() const { return fileName_; }
 

@@ -10,7 +10,6 @@
 #include "platform/CodePage.h"
 #include "runtime/Format.h"
 #include "runtime/Quote.h"
-#include "runtime/TextCompare.h"
 #include "xml/base/XpChrFlt.h"
 #include "xml/parser/XpParser.h"
 
@@ -137,8 +136,8 @@ void TXpParser::ParseXmlDecl() {
     ReadEq();
     const std::u16string encoding = ReadLiteral(lfReferences | lfExpandEntities, referenceSeen);
     if (!IsEncName(encoding)) RaiseError(XpMsg::InvalidEncodingDecl, rt::QuotedStr(encoding));
-    // Switched before anything after the declaration is decoded; a UTF-16 input stays so.
-    if (rt::SameText(platform::WideToSystem(encoding), "ISO-8859-1")) input_->SetFormat(ffISO88591);
+    // Switched before anything after the declaration is decoded; a byte-order mark keeps its own.
+    input_->SelectEncoding(encoding);
     SkipWhitespace(true);
     data += u" encoding=" + Quoted(encoding);
   }

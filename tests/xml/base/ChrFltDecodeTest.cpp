@@ -185,5 +185,24 @@ TEST(InCharFilter, LocationComesFromItsContext) {
   EXPECT_EQ(filter->DirContext()->FilePart(), "a.xml");
 }
 
+TEST(InCharFilter, DecodingErrorNamesTheInputOfItsContext) {
+  for (const bool withContext : {false, true}) {
+    const auto filter = FilterOn("a\n\xFF");
+    if (withContext) filter->SetDirContext(std::make_unique<FixedContext>("C:\\docs\\", "a.dtd"));
+    try {
+      ReadAll(*filter);
+      ADD_FAILURE() << "no error";
+    } catch (const EXpFilterError& e) {
+      const auto* named = dynamic_cast<const EXpParserError*>(&e);
+      EXPECT_EQ(named != nullptr, withContext);
+      EXPECT_EQ(named != nullptr ? named->FileName() : u"(none)", withContext ? u"C:\\docs\\a.dtd" : u"(none)");
+      EXPECT_EQ(e.Message(), "Badly formed UTF-8 character in stream");
+      EXPECT_EQ(e.StreamPos(), 3);
+      EXPECT_EQ(e.Line(), 2);
+      EXPECT_EQ(e.Column(), 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace xp

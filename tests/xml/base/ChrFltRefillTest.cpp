@@ -63,6 +63,48 @@ TEST(InCharFilterRefill, DecodesWhateverTheSplit) {
   }
 }
 
+// The declaration that switches to a single-byte decoding may end anywhere in the buffer;
+// a lone CR before a byte above 7F is given back and read again in the same decoding.
+TEST(InCharFilterRefill, SingleByteDecodingsWhateverTheSplit) {
+  const struct {
+    const char* declared;
+    std::string bytes;
+    std::u32string text;
+  } rows[] = {
+      {"windows-1252", "\x80\r\x9F\r\n\xE9\r\r\x85<", U"\u20AC\n\u0178\n\u00E9\n\n\u2026<"},
+      {"ISO-8859-1", "\x80\r\x85\r\n\xFF<", U"\u0080\n\u0085\n\u00FF<"},
+  };
+  const auto readAfterDeclaration = [](TXpInCharFilter& filter, size_t declarationLength, bool peek,
+                                       const char* declared) {
+    const std::string name = declared;
+    for (size_t i = 0; i < declarationLength; ++i) {
+      if (peek) {
+        filter.PeekNextChar();
+        filter.SkipPeekedChar();
+      } else {
+        filter.ReadNextChar();
+      }
+    }
+    filter.SelectEncoding(std::u16string(name.begin(), name.end()));
+    return peek ? PeekAll(filter) : ReadAll(filter);
+  };
+  for (const auto& row : rows) {
+    for (size_t padding = 0; padding <= 140; ++padding) {
+      const std::string bytes = std::string(padding, 'p') + row.bytes + std::string(70, 'q');
+      const std::u32string expected = row.text + std::u32string(70, U'q');
+      for (const int bufferSize : kBufferSizes) {
+        for (const int chunk : kChunks) {
+          for (const bool peek : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.declared << " padding " << padding << " buffer " << bufferSize
+                                            << " chunk " << chunk << (peek ? " peek" : " read"));
+            ASSERT_EQ(readAfterDeclaration(*FilterOn(bytes, bufferSize, chunk), padding, peek, row.declared), expected);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(InCharFilterRefill, StreamOfExactlyTheBufferSizeEnds) {
   for (const int size : {127, 128, 129, 192, 256, 257}) {
     SCOPED_TRACE(size);

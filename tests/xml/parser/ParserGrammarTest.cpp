@@ -160,10 +160,11 @@ TEST_F(ParserGrammarTest, RefusesMalformedDocumentsWithOneErrorAtItsPlace) {
   }
 }
 
-TEST_F(ParserGrammarTest, DecodingErrorsAreListedWithoutAFileName) {
+TEST_F(ParserGrammarTest, DecodingErrorsAreListedWithTheFileName) {
   EXPECT_FALSE(ParseBytes("<a>\n\n<b>123\xC0" "A</b></a>"));
   ASSERT_EQ(parser_.ErrorLines().Count(), 1);
-  EXPECT_EQ(parser_.ErrorLines()[0], "File: <unknown>. Line: 3 Col: 7 Error: Badly formed UTF-8 character in stream");
+  EXPECT_EQ(parser_.ErrorLines()[0],
+            "File: " + Path("doc.xml") + ". Line: 3 Col: 7 Error: Badly formed UTF-8 character in stream");
   EXPECT_EQ(ErrorOf("<a>\x01</a>"), "1:4 Invalid XML Character found");
 }
 
