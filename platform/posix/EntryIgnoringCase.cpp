@@ -111,7 +111,7 @@ class DirectoryIndexes {
     int watch = -1;
     struct stat status {};
     uint64_t lastUse = 0;
-    std::unordered_map<std::string, std::set<std::string>> spellingsByFoldedName;
+    std::unordered_map<std::u16string, std::set<std::string>> spellingsByFoldedName;
 
     void Add(const std::string& name) { spellingsByFoldedName[FoldedName(name)].insert(name); }
     void Remove(const std::string& name) {

@@ -7,7 +7,7 @@
 // from the root of drive X (this machine keeps no working directory per drive). Both "\"
 // and "/" delimit; "." and ".." are resolved on the text, and ".." stops at the drive's
 // root. A component that does not exist with its exact spelling takes the spelling of an
-// entry of its directory that equals it ignoring the case of A to Z, as Windows would find
+// entry of its directory that equals it ignoring case (NameMatch.h), as Windows would find
 // it; when several do, the first in byte order. An empty path, a path holding a NUL byte,
 // and a relative path while there is no working directory name nothing.
 #pragma once
@@ -34,8 +34,8 @@ struct WindowsPathParts {
 /// Splits `windowsPath` as described at the top.
 WindowsPathParts SplitWindowsPath(const std::string& windowsPath);
 
-/// Resolves each component of `parts` against the directory above it, ignoring the case
-/// of A to Z where the exact spelling does not exist; components below the first that
+/// Resolves each component of `parts` against the directory above it, ignoring case where
+/// the exact spelling does not exist; components below the first that
 /// cannot be found stay as written.
 std::vector<std::string> ResolveComponents(const WindowsPathParts& parts);
 

@@ -389,24 +389,4 @@ WineRegistryFile ParseWineRegistry(std::string text) {
   return file;
 }
 
-std::u16string FoldName(std::u16string_view name) {
-  std::u16string folded(name);
-  for (char16_t& c : folded) {
-    const bool evenIsUpper = (c >= 0x0100 && c <= 0x012F) || (c >= 0x0132 && c <= 0x0137) ||
-                             (c >= 0x014A && c <= 0x0177);
-    const bool oddIsUpper = (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
-    if ((c >= u'A' && c <= u'Z') || (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) ||
-        (c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) || (c >= 0x0410 && c <= 0x042F)) {
-      c = static_cast<char16_t>(c + 0x20);
-    } else if (c >= 0x0400 && c <= 0x040F) {
-      c = static_cast<char16_t>(c + 0x50);
-    } else if ((evenIsUpper && c % 2 == 0) || (oddIsUpper && c % 2 == 1)) {
-      c = static_cast<char16_t>(c + 1);
-    } else if (c == 0x0178) {
-      c = 0x00FF;
-    }
-  }
-  return folded;
-}
-
 }  // namespace platform::posix

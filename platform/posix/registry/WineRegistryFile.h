@@ -68,9 +68,4 @@ constexpr int64_t RegistryTimeOf(int64_t unixSeconds) {
 /// Parses `text`, which becomes the result's `text`.
 WineRegistryFile ParseWineRegistry(std::string text);
 
-/// The form in which key and value names are compared: letters lower-cased, so that names
-/// that differ only in letter case fold alike (ASCII, Latin-1, Latin Extended-A, Greek and
-/// Cyrillic letters). Wine orders subkeys by their lower-cased names too.
-std::u16string FoldName(std::u16string_view name);
-
 }  // namespace platform::posix

@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/CaseFolding.h"
+
 namespace platform::posix {
 namespace {
 
@@ -27,7 +29,7 @@ WineRegistryHive::WineRegistryHive(WineRegistryFile file)
   for (size_t index = 0; index < file_.sections.size(); ++index) {
     Node* node = &root_;
     for (const std::u16string& name : file_.sections[index].path) {
-      std::unique_ptr<Node>& child = node->children[FoldName(name)];
+      std::unique_ptr<Node>& child = node->children[FoldCase(name)];
       if (!child) {
         child = std::make_unique<Node>();
         child->name = name;
@@ -42,7 +44,7 @@ const WineRegistryHive::Node* WineRegistryHive::Find(
     const std::vector<std::u16string>& path) const {
   const Node* node = &root_;
   for (const std::u16string& name : path) {
-    const auto child = node->children.find(FoldName(name));
+    const auto child = node->children.find(FoldCase(name));
     if (child == node->children.end()) return nullptr;
     node = child->second.get();
   }
@@ -51,11 +53,11 @@ const WineRegistryHive::Node* WineRegistryHive::Find(
 
 const WineRegistryValue* WineRegistryHive::FindValue(const Node& key,
                                                      std::u16string_view name) const {
-  const std::u16string folded = FoldName(name);
+  const std::u16string folded = FoldCase(name);
   const WineRegistryValue* found = nullptr;
   for (const size_t index : key.sections) {
     for (const WineRegistryValue& value : file_.sections[index].values) {
-      if (value.name.size() == folded.size() && FoldName(value.name) == folded) found = &value;
+      if (value.name.size() == folded.size() && FoldCase(value.name) == folded) found = &value;
     }
   }
   return found;
@@ -74,9 +76,9 @@ std::string_view WineRegistryHive::SectionText(size_t index) const {
 void WineRegistryHive::Remove(const std::vector<std::u16string>& path, int64_t nowSeconds) {
   Node* parent = &root_;
   for (size_t depth = 0; depth + 1 < path.size(); ++depth) {
-    parent = parent->children.at(FoldName(path[depth])).get();
+    parent = parent->children.at(FoldCase(path[depth])).get();
   }
-  const auto entry = parent->children.find(FoldName(path.back()));
+  const auto entry = parent->children.find(FoldCase(path.back()));
   const Node& key = *entry->second;
   for (const size_t index : key.sections) removed_[index] = true;
   if (parent != &root_ && parent->sections.empty() && parent->children.size() == 1) {

@@ -1,7 +1,7 @@
 // The keys of one registry file as a tree, keys removed from it, and its text after that.
 //
 // A key exists when it has a section of its own or when a key below it does. Key and
-// value names are matched ignoring letter case (FoldName). When a key is written in more
+// value names are matched ignoring case, as Windows does (platform/CaseFolding.h). When a key is written in more
 // than one section, its values are those of all of them, a later one replacing an earlier
 // one of the same name, as they would be on loading the file.
 //
@@ -25,7 +25,7 @@ class WineRegistryHive {
  public:
   struct Node {
     std::u16string name;  ///< as first written
-    /// Subkeys by folded name, which is also the order in which they are enumerated.
+    /// Subkeys by folded name, which is also the order in which Wine enumerates them.
     std::map<std::u16string, std::unique_ptr<Node>> children;
     std::vector<size_t> sections;  ///< indexes of the key's own sections, in file order
   };

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <set>
 
+#include "platform/CaseFolding.h"
 #include "platform/CodePage.h"
 
 namespace platform::posix {
@@ -128,7 +129,7 @@ Status WineRegistryStore::QueryInfoKey(Key key, registry::KeyInfo& info) {
   std::set<std::u16string> names;
   for (const size_t index : node->sections) {
     for (const WineRegistryValue& value : hive->File().sections[index].values) {
-      names.insert(FoldName(value.name));
+      names.insert(FoldCase(value.name));
     }
   }
   info.values = static_cast<uint32_t>(names.size());

@@ -8,11 +8,31 @@
 namespace platform::posix {
 namespace {
 
-TEST(NameMatch, SameNameIgnoresTheCaseOfAsciiLettersOnly) {
-  EXPECT_TRUE(SameName("ReadMe.TXT", "readme.txt"));
-  EXPECT_FALSE(SameName("readme.txt", "readme.tx"));
-  EXPECT_FALSE(SameName("\xC3\xA9", "\xC3\x89"));  // é and É stay different
-  EXPECT_FALSE(SameName("[", "{"));                // no folding outside A to Z
+TEST(NameMatch, SameNameIgnoresCaseAsWindowsDoes) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } rows[] = {
+      {"ReadMe.TXT", "readme.txt", true},
+      {"readme.txt", "readme.tx", false},
+      {"CAF\xC3\x89", "caf\xC3\xA9", true},               // CAFÉ café
+      {"\xC3\xA9t\xC3\xA9.txt", "\xC3\x89T\xC3\x89.TXT", true},  // été ÉTÉ
+      {"\xD0\x90", "\xD0\xB0", true},                       // Cyrillic А а
+      {"\xC5\xBF", "s", false},                               // ſ is no s
+      {"[", "{", false},
+      {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", false},  // 𐐀 𐐨: beyond a unit, no case
+      // Bytes that are not UTF-8 match only themselves, never a character or another byte.
+      {"a\xE9", "A\xE9", true},
+      {"a\xE9", "a\xC9", false},
+      {"\xE9", "\xC3\xA9", false},
+      {"\xE9", "\xEF\xBF\xBD", false},         // nor the replacement character
+      {"\xE9", "\xED\xB3\xA9", false},         // nor a surrogate written out in bytes
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " = " + row.b);
+    EXPECT_EQ(SameName(row.a, row.b), row.same);
+  }
 }
 
 TEST(NameMatch, Wildcards) {
@@ -31,6 +51,9 @@ TEST(NameMatch, Wildcards) {
       {"readme.*", "readmex", false}, {"log?", "LOG1", true},
       {"exact", "Exact", true},      {"exact", "exactly", false},
       {"**a", "bba", true},          {"*?", "", false},
+      {"\xC3\xA9t\xC3\xA9.*", "\xC3\x89T\xC3\x89", true},   // été.* ÉTÉ
+      {"?t?.txt", "\xC3\xA9t\xC3\xA9.txt", true},     // "?" is one character, not one byte
+      {"??t??.txt", "\xC3\xA9t\xC3\xA9.txt", false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.pattern) + " ~ " + row.name);

@@ -63,6 +63,19 @@ TEST_F(NativePathTest, ComponentsMatchIgnoringCaseWhereTheSpellingIsMissing) {
   });
 }
 
+TEST_F(NativePathTest, ComponentsMatchIgnoringTheCaseOfEveryScript) {
+  MakeFile("drive_c/caf\xC3\xA9/\xC3\xA9t\xC3\xA9.txt");                // café/été.txt
+  MakeFile("drive_c/\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5/x");  // Данные/x
+  MakeFile("drive_c/cas/x");
+  const std::string c = prefix_ + "/dosdevices/c:";
+  ExpectNativePaths({
+      {"C:\\CAF\xC3\x89\\\xC3\x89T\xC3\x89.TXT", c + "/caf\xC3\xA9/\xC3\xA9t\xC3\xA9.txt"},
+      {"C:\\\xD0\xB4\xD0\x90\xD0\x9D\xD0\x9D\xD0\xAB\xD0\x95\\X",
+       c + "/\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5/x"},
+      {"C:\\CA\xC5\xBF\\x", c + "/CA\xC5\xBF/x"},  // CAſ is not cas: kept as written
+  });
+}
+
 TEST_F(NativePathTest, APathOfManyMissingComponentsIsResolvedAtOnce) {
   std::string windows = "C:";
   std::string native = prefix_ + "/dosdevices/c:";

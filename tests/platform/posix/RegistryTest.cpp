@@ -77,6 +77,18 @@ TEST_F(Registry, KeysOpenIgnoringCaseAndThroughTheirSubkeys) {
   EXPECT_EQ(OpenKey(kCurrentUser, "Software", kKeyRead, user), kFileNotFound);
 }
 
+TEST_F(Registry, NamesMatchIgnoringTheCaseOfEveryScript) {
+  WriteHive("user.reg", "WINE REGISTRY Version 2\n\n[Caf\\xe9\\\\\\x1fb3] 0\n\"\\x0561\"=\"1\"\n\n"
+                        "[\\x017f] 0\n");
+  KeyHandle key;
+  ASSERT_EQ(OpenKey(kCurrentUser, "CAF\xC3\x89\\\xE1\xBE\xBC", kKeyRead, key), kSuccess);  // CAFÉ\ᾼ
+  ValueInfo info;
+  EXPECT_EQ(QueryValue(key.Get(), "\xD4\xB1", info), kSuccess);  // Ա for ա
+  KeyHandle none;
+  EXPECT_EQ(OpenKey(kCurrentUser, "S", kKeyRead, none), kFileNotFound);  // ſ is no s
+  EXPECT_EQ(DeleteKey(kCurrentUser, "caf\xC3\xA9\\\xE1\xBE\xB3"), kSuccess);
+}
+
 TEST_F(Registry, ValuesAsTheEightBitFunctionsGiveThem) {
   WriteHive("system.reg", kSystemReg);
   const KeyHandle app = Open(kLocalMachine, "Software\\Vendor\\App");

@@ -222,12 +222,5 @@ TEST(WineRegistryFile, ProblemsAreBounded) {
   EXPECT_EQ(ParseWineRegistry(text).problems.size(), 100u);
 }
 
-TEST(WineRegistryFile, FoldNameIgnoresLetterCase) {
-  EXPECT_EQ(FoldName(u"SoftWARE\u00c9\u0178\u0100\u0139\u03a3\u0410\u0401"),
-            u"software\u00e9\u00ff\u0101\u013a\u03c3\u0430\u0451");
-  // Not letters, or letters without a lower case of their own (final sigma stays apart).
-  EXPECT_EQ(FoldName(u"\u00d7\u00df1_\u03c2"), u"\u00d7\u00df1_\u03c2");
-}
-
 }  // namespace
 }  // namespace platform::posix
