@@ -13,10 +13,11 @@
 // pass through unlisted. Whatever happens, a parse ends with no input open, no declarations
 // left and the working directory it started with.
 //
-// The implementation is split by concern: XpParserSource.cpp (opening sources, running a
-// parse, errors), XpParserRead.cpp (inputs, reading primitives, text buffer),
-// XpParserGrammar.cpp (document and element grammar), XpParserRefs.cpp (references, the
-// entity table, attribute defaults), XpParserDTD.cpp (the document type declaration).
+// The inputs, the reading primitives and the text buffer are a part of their own
+// (TXpReader, XpReader.h). The rest is split by concern: XpParserSource.cpp (opening sources,
+// running a parse, errors), XpParserGrammar.cpp (document and element grammar),
+// XpParserText.cpp (literals and reported text), XpParserRefs.cpp (references, the entity
+// table, attribute defaults), XpParserDTD.cpp (the document type declaration).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@
 #include "xml/base/XpChrFlt.h"
 #include "xml/base/XpExcept.h"
 #include "xml/parser/XpParserDecls.h"
+#include "xml/parser/XpReader.h"
 
 namespace xp {
 
@@ -76,11 +78,10 @@ using TXpDTDNotationEvent = std::function<void(rt::TObject* oOwner, const std::u
                                                const std::u16string& sPublicId, const std::u16string& sSystemId)>;
 using TXpDTDConditionalStartEvent = std::function<void(rt::TObject* oOwner, int wType)>;
 
-/// Bounds on what one document may make the parser hold, each refused with an error of its own.
+/// Bounds on what one document may make the parser hold, each refused with an error of its own
+/// (with kXpMaxInputDepth and kXpMaxNameLength of the reader).
 inline constexpr size_t kXpMaxElementDepth = 1024;  ///< elements open at once
 inline constexpr size_t kXpMaxAttributes = 1024;    ///< attributes written in one start tag
-inline constexpr size_t kXpMaxNameLength = 65536;   ///< UTF-16 units of one name
-inline constexpr size_t kXpMaxInputDepth = 64;      ///< inputs open at once: entities within entities
 
 /// Bits of ReadLiteral's flags.
 enum : int {
@@ -99,7 +100,7 @@ class TXpParser : public TXpComponent {
   bool ParseSource(const std::string& sourceName);
 
   /// The encoding of the current input, else of the last one parsed.
-  TXpCharEncoding GetCharEncoding() const;
+  TXpCharEncoding GetCharEncoding() const { return reader_.Encoding(); }
   /// The location (directory or base URL) of the input being read; empty for text that
   /// stands for an entity, and outside a parse.
   std::string InputLocation() const;
@@ -108,8 +109,8 @@ class TXpParser : public TXpComponent {
   const rt::TStringList& ErrorLines() const { return errors_; }
 
   /// Byte size of the read buffer of every input; 8192 by default.
-  int BufferSize() const { return bufferSize_; }
-  void SetBufferSize(int size) { bufferSize_ = size; }
+  int BufferSize() const { return reader_.BufferSize(); }
+  void SetBufferSize(int size) { reader_.SetBufferSize(size); }
   /// Location (directory or base URL) and file name of the last document opened.
   const std::string& DocLocation() const { return docLocation_; }
   const std::string& DocName() const { return docName_; }
@@ -210,7 +211,8 @@ class TXpParser : public TXpComponent {
   };
 
   // Opening sources and running a parse (XpParserSource.cpp).
-  bool OpenSource(const TXpBaseDirContext* base, const std::string& name);
+  /// An input on the source `name` resolved against `base`; null for a name of no known kind.
+  std::unique_ptr<TXpInCharFilter> OpenSource(const TXpBaseDirContext* base, const std::string& name);
   std::unique_ptr<rt::TStream> OpenLocalSource(const TXpBaseDirContext& context, const std::string& name);
   /// Fetches an http or ftp source into a temporary copy, kept until the parser goes away.
   std::unique_ptr<rt::TStream> FetchInternetSource(const TXpBaseDirContext& context, const std::string& name);
@@ -218,53 +220,16 @@ class TXpParser : public TXpComponent {
   void ClearDeclarations();
   /// Lists "File %s could not be found" for `name` and raises it for `resolvedPath`.
   [[noreturn]] void ReportNotFound(const std::string& name, const std::string& resolvedPath);
-  /// Raises EXpParserError at the current position of the current input, the column moved
-  /// by `columnOffset`.
-  [[noreturn]] void RaiseError(const TXpMessage& message, int columnOffset = 0) const;
-  [[noreturn]] void RaiseError(XpMsg message, std::u16string_view detail = {}) const;
 
-  // Inputs, reading primitives and the text buffer (XpParserRead.cpp).
-  /// The current character: one unit, 0 for one above U+FFFF, kXpEndOfInput at the end.
-  char16_t PeekChar() { return input_->PeekNextChar(); }
-  /// Consumes the current character.
-  void SkipChar() { input_->SkipPeekedChar(); }
-  /// The current character, consumed; at the end of the input an outer input is resumed first.
-  char16_t ReadChar();
-  /// Appends the current character to `text` whole (a pair of units above U+FFFF), consumes it.
-  void TakeChar(std::u16string& text) {
-    const char16_t c = PeekChar();
-    if (c != 0)
-      text.push_back(c);
-    else
-      AppendCodePoint(text, input_->PeekedCodePoint());
-    SkipChar();
-  }
-  static void AppendCodePoint(std::u16string& text, int32_t codePoint);
-  bool AtEndOfCurrentInput();
-  bool IsEndOfInput();
-  void PushInput();
-  void PopInput();
-  void PushString(const std::u16string& text);
-  bool TryRead(std::u16string_view text);
-  void Require(std::u16string_view text);
-  void SkipWhitespace(bool popExhausted);
-  void RequireWhitespace();
-  void ReadEq();
-  void ReadUntil(std::u16string_view delimiter);
+  // Literals and reported text (XpParserText.cpp).
   /// Reads a name, after expanding a parameter-entity reference that stands first.
-  std::u16string ReadName(bool startRule);
-  /// Reads the characters of a name; raises "Invalid XML name: " for one that cannot be in it.
-  std::u16string ReadNameChars(bool startRule);
+  std::u16string ReadNameWithPE(bool startRule);
   /// Reads a quoted literal (flags: lf... bits) and answers its value.
   std::u16string ReadLiteral(int flags, bool& referenceSeen);
   /// Reads a literal's text up to `quote`, or to the end of the current input when `quote`
   /// is the end mark.
   std::u16string ReadLiteralText(int flags, char16_t quote, bool& referenceSeen);
-  void AppendText(std::u16string_view text) { text_.append(text); }
-  void AppendText(char16_t c) { text_.push_back(c); }
-  std::u16string TakeText(bool reset);
-  void ResetText();
-  static void NormalizeText(std::u16string& text);
+  /// Reports the text buffer's character data as its place in the document calls for.
   void FlushText();
 
   // The document and element grammar (XpParserGrammar.cpp).
@@ -293,8 +258,9 @@ class TXpParser : public TXpComponent {
   void ParseDocTypeDecl();
   void ParseInternalSubset();
   void ParseExternalSubset(std::u16string systemId);
-  /// Opens `location`, relative to the current input, as the new current input; the current
-  /// one waits on the stack. Answers false when the location is of no known kind.
+  /// Opens `location`, relative to the nearest input that came from a source, as the new
+  /// current input; the current one waits below. Answers false when the location is of no
+  /// known kind.
   bool PushSource(const std::u16string& location);
   /// Parses markup declarations until the input that is current at entry is exhausted.
   void ParseDeclarationsToEndOfInput(bool internal);
@@ -336,9 +302,6 @@ class TXpParser : public TXpComponent {
   // References, entities and declared attribute values (XpParserRefs.cpp).
   /// Reads the ";" that ends a reference without leaving the input it stands in.
   void RequireReferenceEnd();
-  /// Reads a character reference after "&#", appends its character to the text buffer and
-  /// answers it (two units above U+FFFF).
-  std::u16string ParseCharRef();
   /// Reads a general entity reference after "&" and expands it; `inLiteral` when it stands
   /// in a quoted literal rather than in content.
   void ParseEntityRef(std::u16string& name, bool inLiteral);
@@ -351,10 +314,6 @@ class TXpParser : public TXpComponent {
   void BeginExpansion(int index, const std::u16string& name);
   /// The length of the text internal entity `index` expands to, nested references included.
   uint64_t ExpandedLength(int index);
-  /// Marks entity `index` as being read from the input just made current.
-  void EnterExpansion(int index);
-  /// Forgets the expansions whose inputs are gone; called whenever an input is popped.
-  void LeaveExpansions();
   void ResetExpansions();
 
   int DeclaredContentType(const std::u16string& elementName) const;
@@ -362,7 +321,6 @@ class TXpParser : public TXpComponent {
   void GetDefaultValue(const std::u16string& elementName, const std::u16string& attrName, std::u16string& value);
 
   // Properties.
-  int bufferSize_ = 8192;
   std::string docLocation_;
   std::string docName_;
   bool normalizeData_ = true;
@@ -370,13 +328,8 @@ class TXpParser : public TXpComponent {
   std::string password_;
   std::string userName_;
 
-  // Inputs: the current one and the suspended ones below it.
-  std::unique_ptr<TXpInCharFilter> input_;
-  std::vector<std::unique_ptr<TXpInCharFilter>> inputStack_;
-  TXpCharEncoding lastEncoding_ = ceUnknown;
-
+  TXpReader reader_;
   rt::TStringList errors_;
-  std::u16string text_;
   /// Local copies of fetched sources, deleted when the parser goes away.
   rt::TStringList tempFiles_;
 
@@ -402,14 +355,6 @@ class TXpParser : public TXpComponent {
   /// INCLUDE sections opened and not yet closed.
   int openIncludeSections_ = 0;
 
-  /// An entity whose replacement text is being read, and the input-stack size while its
-  /// input is current.
-  struct Expansion {
-    int entity;
-    size_t depth;
-  };
-  std::vector<Expansion> expansions_;
-  std::vector<bool> entityExpanding_;  ///< by entity index: on expansions_
   std::vector<uint64_t> expandedLengths_;  ///< by entity index: ExpandedLength, once known
   uint64_t expandedChars_ = 0;  ///< characters that expansion produces this parse
   uint64_t sourceBytes_ = 0;  ///< bytes of the files and fetched sources opened

@@ -13,35 +13,30 @@
 #include "xml/parser/XpParser.h"
 
 namespace xp {
-namespace {
-
-bool IsWhitespace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
-
-}  // namespace
 
 // ---- The declaration and its subsets -------------------------------------------------------
 
 void TXpParser::ParseDocTypeDecl() {
   openIncludeSections_ = 0;
-  RequireWhitespace();
-  const std::u16string rootName = ReadName(true);
-  SkipWhitespace(true);
+  reader_.RequireWhitespace();
+  const std::u16string rootName = ReadNameWithPE(true);
+  reader_.SkipWhitespace(true);
   std::u16string publicId;
   std::u16string systemId;
   ParseExternalId(false, publicId, systemId);
-  SkipWhitespace(true);
+  reader_.SkipWhitespace(true);
   if (OnDTDStart) OnDTDStart(this, rootName, publicId, systemId);
 
-  if (TryRead(u"[")) ParseInternalSubset();
+  if (reader_.TryRead(u"[")) ParseInternalSubset();
   if (systemId.empty()) {
-    SkipWhitespace(true);
-    Require(u">");
+    reader_.SkipWhitespace(true);
+    reader_.Require(u">");
   } else {
     ParseExternalSubset(systemId);
     // Declarations may also stand between the "]" and the ">".
     for (;;) {
-      SkipWhitespace(true);
-      if (TryRead(u">")) break;
+      reader_.SkipWhitespace(true);
+      if (reader_.TryRead(u">")) break;
       ParseMarkupDecl(false);
     }
   }
@@ -51,11 +46,11 @@ void TXpParser::ParseDocTypeDecl() {
 
 void TXpParser::ParseInternalSubset() {
   for (;;) {
-    SkipWhitespace(true);
+    reader_.SkipWhitespace(true);
     // Replacement text of a reference here may be whitespace or another reference only, so
     // whitespace is skipped again, leaving the exhausted text behind.
-    while (TryPEReference()) SkipWhitespace(true);
-    if (TryRead(u"]")) return;
+    while (TryPEReference()) reader_.SkipWhitespace(true);
+    if (reader_.TryRead(u"]")) return;
     ParseMarkupDecl(true);
   }
 }
@@ -67,69 +62,53 @@ void TXpParser::ParseExternalSubset(std::u16string systemId) {
     if (OnDTDExternalOpened) OnDTDExternalOpened(this);
     ParseDeclarationsToEndOfInput(false);
     // A section left open at the end of the subset lacks its "]]>".
-    if (openIncludeSections_ > 0) RaiseError(XpMsg::ExpectedMarkupDecl);
+    if (openIncludeSections_ > 0) reader_.Raise(XpMsg::ExpectedMarkupDecl);
   }
   if (OnDTDExternalEnd) OnDTDExternalEnd(this);
   markupSeen_ = true;
-  IsEndOfInput();
+  reader_.IsEndOfInput();
 }
 
 bool TXpParser::PushSource(const std::u16string& location) {
-  // Text pushed for an internal entity has no location; a source named in it is resolved
-  // against the nearest input below it that has one.
-  const TXpBaseDirContext* base = input_->DirContext();
-  for (auto below = inputStack_.rbegin(); base == nullptr && below != inputStack_.rend(); ++below) {
-    base = (*below)->DirContext();
-  }
-  // The base stays valid while its input waits on the stack.
-  PushInput();
-  bool opened = false;
-  try {
-    opened = OpenSource(base, platform::WideToSystem(location));
-  } catch (...) {
-    PopInput();
-    throw;
-  }
-  if (!opened) {
-    PopInput();
-    return false;
-  }
-  sourceBytes_ += static_cast<uint64_t>(input_->StreamSize());
+  std::unique_ptr<TXpInCharFilter> input = OpenSource(reader_.NearestContext(), platform::WideToSystem(location));
+  if (!input) return false;
+  sourceBytes_ += static_cast<uint64_t>(input->StreamSize());
+  reader_.Push(std::move(input));
   return true;
 }
 
 void TXpParser::ParseDeclarationsToEndOfInput(bool internal) {
-  const size_t level = inputStack_.size();
+  const size_t level = reader_.Level();
   for (;;) {
-    SkipWhitespace(false);
+    reader_.SkipWhitespace(false);
     // Replacement text read inside this input is left when it runs out; this input itself
     // stays current at its end, so that the caller sees where it ends.
-    while (inputStack_.size() > level && AtEndOfCurrentInput()) {
-      PopInput();
-      SkipWhitespace(false);
+    while (reader_.Level() > level && reader_.AtEndOfCurrentInput()) {
+      reader_.Pop();
+      reader_.SkipWhitespace(false);
     }
-    if (inputStack_.size() < level || AtEndOfCurrentInput()) return;
+    if (reader_.Level() < level || reader_.AtEndOfCurrentInput()) return;
     ParseMarkupDecl(internal);
   }
 }
 
 void TXpParser::ParseExternalId(bool systemOptional, std::u16string& publicId, std::u16string& systemId) {
   bool referenceSeen = false;
-  if (TryRead(u"PUBLIC")) {
-    RequireWhitespace();
+  if (reader_.TryRead(u"PUBLIC")) {
+    reader_.RequireWhitespace();
     publicId = ReadLiteral(lfNormalize, referenceSeen);
     for (const char16_t c : publicId) {
-      if (!CharIsPubid(c)) RaiseError(XpMsg::InvalidPublicIdChar, rt::QuotedStr(std::u16string(1, c)));
+      if (!CharIsPubid(c)) reader_.Raise(XpMsg::InvalidPublicIdChar, rt::QuotedStr(std::u16string(1, c)));
     }
     if (systemOptional) {
-      SkipWhitespace(true);
-      if (PeekChar() == u'"' || PeekChar() == u'\'') systemId = ReadLiteral(0, referenceSeen);
+      reader_.SkipWhitespace(true);
+      if (reader_.PeekChar() == u'"' || reader_.PeekChar() == u'\'') systemId = ReadLiteral(0, referenceSeen);
     } else {
-      RequireWhitespace();
+      reader_.RequireWhitespace();
       systemId = ReadLiteral(0, referenceSeen);
     }
-  } else if (TryRead(u"SYSTEM")) {
-    RequireWhitespace();
+  } else if (reader_.TryRead(u"SYSTEM")) {
+    reader_.RequireWhitespace();
     systemId = ReadLiteral(0, referenceSeen);
   }
 }
@@ -137,40 +116,40 @@ void TXpParser::ParseExternalId(bool systemOptional, std::u16string& publicId, s
 // ---- Markup declarations -------------------------------------------------------------------
 
 void TXpParser::ParseMarkupDecl(bool internal) {
-  if (TryRead(u"<!ELEMENT")) {
+  if (reader_.TryRead(u"<!ELEMENT")) {
     ParseElementDecl(internal);
-  } else if (TryRead(u"<!ATTLIST")) {
+  } else if (reader_.TryRead(u"<!ATTLIST")) {
     ParseAttlistDecl();
-  } else if (TryRead(u"<!ENTITY")) {
+  } else if (reader_.TryRead(u"<!ENTITY")) {
     ParseEntityDecl();
-  } else if (TryRead(u"<!NOTATION")) {
+  } else if (reader_.TryRead(u"<!NOTATION")) {
     ParseNotationDecl();
-  } else if (TryRead(u"<?")) {
+  } else if (reader_.TryRead(u"<?")) {
     ParseProcessingInstruction();
-  } else if (TryRead(u"<!--")) {
+  } else if (reader_.TryRead(u"<!--")) {
     ParseComment();
-  } else if (TryRead(u"<![")) {
-    if (internal) RaiseError(XpMsg::ConditionalInInternalSubset);
+  } else if (reader_.TryRead(u"<![")) {
+    if (internal) reader_.Raise(XpMsg::ConditionalInInternalSubset);
     ParseConditionalSection();
-  } else if (TryRead(u"%")) {
+  } else if (reader_.TryRead(u"%")) {
     ParseDeclPEReference(internal);
-  } else if (openIncludeSections_ > 0 && TryRead(u"]]>")) {
+  } else if (openIncludeSections_ > 0 && reader_.TryRead(u"]]>")) {
     --openIncludeSections_;
     if (OnDTDConditionalEnd) OnDTDConditionalEnd(this);
   } else {
-    RaiseError(XpMsg::ExpectedMarkupDecl, ReadName(false));
+    reader_.Raise(XpMsg::ExpectedMarkupDecl, ReadNameWithPE(false));
   }
   // A text declaration stands only before the first declaration of its input.
   markupSeen_ = true;
 }
 
 void TXpParser::ParseDeclPEReference(bool internal) {
-  const std::u16string name = ReadNameChars(true);
+  const std::u16string name = reader_.ReadName(true);
   RequireReferenceEnd();
   const int index = FindEntity(name, true);
-  if (GetEntityKind(name, true) != ekExternal) RaiseError(XpMsg::UndeclaredEntity, name);
+  if (GetEntityKind(name, true) != ekExternal) reader_.Raise(XpMsg::UndeclaredEntity, name);
   // The input the reference stands in stays current: the entity is resolved against it.
-  SkipWhitespace(false);
+  reader_.SkipWhitespace(false);
   std::u16string systemId;
   std::u16string publicId;
   GetEntitySystemId(name, systemId);
@@ -182,11 +161,11 @@ void TXpParser::ParseDeclPEReference(bool internal) {
   if (OnDTDExternalStart) OnDTDExternalStart(this, reported);
   markupSeen_ = false;
   BeginExpansion(index, name);
-  const size_t depth = inputStack_.size();
+  const size_t depth = reader_.Level();
   std::u16string ignored;
   OpenExternalEntity(name, publicId, systemId, ignored);
-  if (inputStack_.size() > depth) {
-    EnterExpansion(index);
+  if (reader_.Level() > depth) {
+    reader_.MarkEntity(index);
     ParseDeclarationsToEndOfInput(internal);
   }
   if (OnDTDExternalEnd) OnDTDExternalEnd(this);
@@ -194,7 +173,7 @@ void TXpParser::ParseDeclPEReference(bool internal) {
 }
 
 bool TXpParser::TryPEReference() {
-  if (PeekChar() != u'%' || !TryRead(u"%")) return false;
+  if (reader_.PeekChar() != u'%' || !reader_.TryRead(u"%")) return false;
   std::u16string ignored;
   ParsePEReference(true, false, ignored);
   return true;
@@ -202,27 +181,27 @@ bool TXpParser::TryPEReference() {
 
 void TXpParser::SkipWhitespaceAndPEReferences() {
   do {
-    SkipWhitespace(true);
+    reader_.SkipWhitespace(true);
   } while (TryPEReference());
 }
 
 // ---- Entities and notations ----------------------------------------------------------------
 
 void TXpParser::ParseEntityDecl() {
-  RequireWhitespace();
-  const bool isParameter = TryRead(u"%");
-  if (isParameter) RequireWhitespace();
-  const std::u16string name = ReadName(true);
-  RequireWhitespace();
+  reader_.RequireWhitespace();
+  const bool isParameter = reader_.TryRead(u"%");
+  if (isParameter) reader_.RequireWhitespace();
+  const std::u16string name = ReadNameWithPE(true);
+  reader_.RequireWhitespace();
 
-  const char16_t quote = PeekChar();
+  const char16_t quote = reader_.PeekChar();
   if (quote == u'"' || quote == u'\'') {
     bool referenceSeen = false;
     const std::u16string value = ReadLiteral(lfReferences, referenceSeen);
     if (!isParameter && !referenceSeen) {
       for (const char16_t refused : {u'%', u'&', quote}) {
         if (value.find(refused) != std::u16string::npos) {
-          RaiseError(XpMsg::InvalidEntityValueChar, rt::QuotedStr(std::u16string(1, refused)));
+          reader_.Raise(XpMsg::InvalidEntityValueChar, rt::QuotedStr(std::u16string(1, refused)));
         }
       }
     }
@@ -235,14 +214,14 @@ void TXpParser::ParseEntityDecl() {
   } else {
     auto entity = std::make_unique<TXpEntityInfo>();
     ParseExternalId(false, entity->PublicId, entity->SystemId);
-    if (entity->SystemId.empty()) RaiseError(XpMsg::SystemIdMissing, rt::QuotedStr(name));
+    if (entity->SystemId.empty()) reader_.Raise(XpMsg::SystemIdMissing, rt::QuotedStr(name));
     entity->Kind = ekExternal;
-    if (IsWhitespace(PeekChar())) {
-      SkipWhitespace(true);
-      if (TryRead(u"NDATA")) {
-        if (isParameter) RaiseError(XpMsg::NDataInParamEntity);
-        RequireWhitespace();
-        entity->NotationName = ReadName(true);
+    if (UnitIsSpace(reader_.PeekChar())) {
+      reader_.SkipWhitespace(true);
+      if (reader_.TryRead(u"NDATA")) {
+        if (isParameter) reader_.Raise(XpMsg::NDataInParamEntity);
+        reader_.RequireWhitespace();
+        entity->NotationName = ReadNameWithPE(true);
         entity->Kind = ekUnparsed;
       }
     }
@@ -254,21 +233,21 @@ void TXpParser::ParseEntityDecl() {
     AddEntity(name, std::move(entity));
     if (OnDTDEntityExternal) OnDTDEntityExternal(this, isParameter, name, publicId, systemId, notationName);
   }
-  SkipWhitespace(true);
-  Require(u">");
+  reader_.SkipWhitespace(true);
+  reader_.Require(u">");
 }
 
 void TXpParser::ParseNotationDecl() {
-  RequireWhitespace();
-  const std::u16string name = ReadName(true);
-  RequireWhitespace();
+  reader_.RequireWhitespace();
+  const std::u16string name = ReadNameWithPE(true);
+  reader_.RequireWhitespace();
   std::u16string publicId;
   std::u16string systemId;
   ParseExternalId(true, publicId, systemId);
-  if (publicId.empty() && systemId.empty()) RaiseError(XpMsg::ExternalModifierMissing, name);
+  if (publicId.empty() && systemId.empty()) reader_.Raise(XpMsg::ExternalModifierMissing, name);
   AddNotation(name, publicId, systemId);
-  SkipWhitespace(true);
-  Require(u">");
+  reader_.SkipWhitespace(true);
+  reader_.Require(u">");
 }
 
 void TXpParser::AddNotation(const std::u16string& name, const std::u16string& publicId,
@@ -284,13 +263,13 @@ void TXpParser::AddNotation(const std::u16string& name, const std::u16string& pu
 // ---- Conditional sections ------------------------------------------------------------------
 
 void TXpParser::ParseConditionalSection() {
-  SkipWhitespace(true);
+  reader_.SkipWhitespace(true);
   TryPEReference();
-  const bool include = TryRead(u"INCLUDE");
-  if (!include && !TryRead(u"IGNORE")) RaiseError(XpMsg::ConditionalKeyword);
-  SkipWhitespace(true);
-  Require(u"[");
-  SkipWhitespace(true);
+  const bool include = reader_.TryRead(u"INCLUDE");
+  if (!include && !reader_.TryRead(u"IGNORE")) reader_.Raise(XpMsg::ConditionalKeyword);
+  reader_.SkipWhitespace(true);
+  reader_.Require(u"[");
+  reader_.SkipWhitespace(true);
   if (OnDTDConditionalStart) OnDTDConditionalStart(this, include ? csInclude : csIgnore);
   if (include) {
     // Its declarations and its "]]>" are read by the loop that read "<![".
@@ -302,26 +281,26 @@ void TXpParser::ParseConditionalSection() {
 }
 
 void TXpParser::ParseIgnoredSection() {
-  const int line = input_->Line();
-  const int column = input_->Column();
-  const std::u16string location = platform::SystemToWide(input_->Location());
-  const size_t level = inputStack_.size();
+  const int line = reader_.Current().Line();
+  const int column = reader_.Current().Column();
+  const std::u16string location = platform::SystemToWide(reader_.Current().Location());
+  const size_t level = reader_.Level();
   std::u16string ignored;
   ignored.reserve(50);
   int nesting = 0;
   for (;;) {
     // References are not recognised in ignored text, so it ends with the input it began in.
-    if (inputStack_.size() < level || AtEndOfCurrentInput()) {
+    if (reader_.Level() < level || reader_.AtEndOfCurrentInput()) {
       throw EXpParserError(line, column, location, XpMsg::MalformedIgnoreSection);
     }
-    if (TryRead(u"<![")) {
+    if (reader_.TryRead(u"<![")) {
       ignored += u"<![";
       ++nesting;
-    } else if (TryRead(u"]]>")) {
+    } else if (reader_.TryRead(u"]]>")) {
       ignored += u"]]>";
       if (nesting-- == 0) break;
     } else {
-      TakeChar(ignored);
+      reader_.TakeChar(ignored);
     }
   }
   // The text is reported as character data, exactly as written, whatever the handler does.
@@ -336,7 +315,7 @@ void TXpParser::ParseIgnoredSection() {
   } keeper{*this};
   preserveSpace_ = true;
   currentContentType_ = ctMixed;
-  AppendText(ignored);
+  reader_.AppendText(ignored);
   FlushText();
 }
 

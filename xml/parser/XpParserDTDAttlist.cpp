@@ -37,29 +37,29 @@ int AttributeTypeCode(std::u16string_view keyword) {
 }  // namespace
 
 void TXpParser::ParseAttlistDecl() {
-  RequireWhitespace();
-  const std::u16string elementName = ReadName(true);
-  RequireWhitespace();
+  reader_.RequireWhitespace();
+  const std::u16string elementName = ReadNameWithPE(true);
+  reader_.RequireWhitespace();
   if (OnDTDAttlistStart) OnDTDAttlistStart(this, elementName);
-  while (!IsEndOfInput() && PeekChar() != u'>') {
+  while (!reader_.IsEndOfInput() && reader_.PeekChar() != u'>') {
     enumValues_.Clear();
     ParseAttDef(elementName);
-    SkipWhitespace(true);
-    if (TryPEReference()) SkipWhitespace(true);
+    reader_.SkipWhitespace(true);
+    if (TryPEReference()) reader_.SkipWhitespace(true);
   }
-  Require(u">");
-  SkipWhitespace(false);
+  reader_.Require(u">");
+  reader_.SkipWhitespace(false);
   if (OnDTDAttlistEnd) OnDTDAttlistEnd(this);
 }
 
 void TXpParser::ParseAttDef(const std::u16string& elementName) {
-  SkipWhitespace(true);
-  while (TryPEReference()) SkipWhitespace(true);
-  const std::u16string attrName = ReadName(true);
-  RequireWhitespace();
+  reader_.SkipWhitespace(true);
+  while (TryPEReference()) reader_.SkipWhitespace(true);
+  const std::u16string attrName = ReadNameWithPE(true);
+  reader_.RequireWhitespace();
   auto info = std::make_unique<TXpAttributeInfo>();
   info->AttrType = ParseAttType(elementName, info->EnumText);
-  RequireWhitespace();
+  reader_.RequireWhitespace();
   info->DefaultKind = ParseDefaultDecl(info->DefaultText);
   const int attrType = info->AttrType;
   const int defaultKind = info->DefaultKind;
@@ -69,20 +69,20 @@ void TXpParser::ParseAttDef(const std::u16string& elementName) {
 }
 
 int TXpParser::ParseAttType(const std::u16string& elementName, std::u16string& enumText) {
-  if (TryPEReference()) SkipWhitespace(true);
-  if (TryRead(u"(")) {
+  if (TryPEReference()) reader_.SkipWhitespace(true);
+  if (reader_.TryRead(u"(")) {
     enumText = ParseEnumeration();
     return atEnumeration;
   }
-  const std::u16string keyword = ReadName(true);
+  const std::u16string keyword = ReadNameWithPE(true);
   if (keyword == u"NOTATION") {
-    RequireWhitespace();
-    Require(u"(");
+    reader_.RequireWhitespace();
+    reader_.Require(u"(");
     enumText = ParseEnumeration();
   }
   const int code = AttributeTypeCode(keyword);
   if (code == atUndeclared) {
-    RaiseError(XpMsg::IllegalAttributeType, u"(" + keyword + u") in element " + elementName);
+    reader_.Raise(XpMsg::IllegalAttributeType, u"(" + keyword + u") in element " + elementName);
   }
   return code;
 }
@@ -90,19 +90,19 @@ int TXpParser::ParseAttType(const std::u16string& elementName, std::u16string& e
 std::u16string TXpParser::ParseEnumeration() {
   std::u16string text = u"(";
   const auto readValue = [this, &text] {
-    SkipWhitespace(true);
+    reader_.SkipWhitespace(true);
     TryPEReference();
-    const std::u16string value = ReadName(false);
+    const std::u16string value = ReadNameWithPE(false);
     text += value;
     enumValues_.Add(platform::WideToSystem(value));
-    SkipWhitespace(true);
+    reader_.SkipWhitespace(true);
   };
   readValue();
-  while (!TryRead(u")")) {
-    Require(u"|");
+  while (!reader_.TryRead(u")")) {
+    reader_.Require(u"|");
     text += u'|';
     readValue();
-    while (TryPEReference()) SkipWhitespace(true);
+    while (TryPEReference()) reader_.SkipWhitespace(true);
   }
   return text + u')';
 }
@@ -111,19 +111,19 @@ int TXpParser::ParseDefaultDecl(std::u16string& literal) {
   bool referenceSeen = false;
   // Replacement text here may begin with the default itself, so no whitespace is required
   // after the reference.
-  if (TryPEReference()) SkipWhitespace(true);
-  if (!TryRead(u"#")) {
+  if (TryPEReference()) reader_.SkipWhitespace(true);
+  if (!reader_.TryRead(u"#")) {
     literal = ReadLiteral(lfReferences, referenceSeen);
     return dvLiteral;
   }
-  if (TryRead(u"FIXED")) {
-    RequireWhitespace();
+  if (reader_.TryRead(u"FIXED")) {
+    reader_.RequireWhitespace();
     literal = ReadLiteral(lfReferences, referenceSeen);
     return dvFixed;
   }
-  if (TryRead(u"REQUIRED")) return dvRequired;
-  if (TryRead(u"IMPLIED")) return dvImplied;
-  RaiseError(XpMsg::IllegalDefaultKeyword, ReadName(false));
+  if (reader_.TryRead(u"REQUIRED")) return dvRequired;
+  if (reader_.TryRead(u"IMPLIED")) return dvImplied;
+  reader_.Raise(XpMsg::IllegalDefaultKeyword, ReadNameWithPE(false));
 }
 
 }  // namespace xp

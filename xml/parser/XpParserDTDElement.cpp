@@ -10,40 +10,40 @@
 namespace xp {
 
 void TXpParser::ParseElementDecl(bool internal) {
-  RequireWhitespace();
-  const std::u16string name = ReadName(true);
-  RequireWhitespace();
+  reader_.RequireWhitespace();
+  const std::u16string name = ReadNameWithPE(true);
+  reader_.RequireWhitespace();
   ParseContentSpec(name, internal);
-  SkipWhitespace(true);
-  if (TryPEReference()) SkipWhitespace(true);
-  Require(u">");
+  reader_.SkipWhitespace(true);
+  if (TryPEReference()) reader_.SkipWhitespace(true);
+  reader_.Require(u">");
 }
 
 void TXpParser::ParseContentSpec(const std::u16string& name, bool internal) {
   std::u16string replacement;
-  while (PeekChar() == u'%' && TryRead(u"%")) {
+  while (reader_.PeekChar() == u'%' && reader_.TryRead(u"%")) {
     ParsePEReference(true, false, replacement);
     const bool opens = replacement.find(u'(') != std::u16string::npos;
     const bool closes = replacement.find(u')') != std::u16string::npos;
-    if (opens != closes) RaiseError(XpMsg::ParamEntityNesting, replacement);
-    SkipWhitespace(true);
+    if (opens != closes) reader_.Raise(XpMsg::ParamEntityNesting, replacement);
+    reader_.SkipWhitespace(true);
   }
 
   int contentType = ctElements;
   std::u16string model;
-  if (TryRead(u"EMPTY")) {
+  if (reader_.TryRead(u"EMPTY")) {
     contentType = ctEmpty;
-  } else if (TryRead(u"ANY")) {
+  } else if (reader_.TryRead(u"ANY")) {
     contentType = ctAny;
   } else {
-    Require(u"(");
+    reader_.Require(u"(");
     model.push_back(u'(');
-    SkipWhitespace(true);
-    while (PeekChar() == u'%') {
-      if (internal) RaiseError(XpMsg::ParamEntitiesInInternalSubset);
+    reader_.SkipWhitespace(true);
+    while (reader_.PeekChar() == u'%') {
+      if (internal) reader_.Raise(XpMsg::ParamEntitiesInInternalSubset);
       TryPEReference();
     }
-    if (TryRead(u"#PCDATA")) contentType = ctMixed;
+    if (reader_.TryRead(u"#PCDATA")) contentType = ctMixed;
   }
 
   if (OnDTDElementStart) OnDTDElementStart(this, name, contentType);
@@ -62,14 +62,14 @@ void TXpParser::ParseContentSpec(const std::u16string& name, bool internal) {
 }
 
 int TXpParser::ParseMixedContent(std::u16string& model) {
-  SkipWhitespace(true);
-  if (!TryRead(u")")) {
+  reader_.SkipWhitespace(true);
+  if (!reader_.TryRead(u")")) {
     SkipWhitespaceAndPEReferences();
-    while (!TryRead(u")")) {
-      Require(u"|");
+    while (!reader_.TryRead(u")")) {
+      reader_.Require(u"|");
       model += u'|';
       SkipWhitespaceAndPEReferences();
-      const std::u16string child = ReadName(true);
+      const std::u16string child = ReadNameWithPE(true);
       if (OnDTDElementContent) OnDTDElementContent(this, child, ocOnce, rlChoice);
       model += child;
       SkipWhitespaceAndPEReferences();
@@ -77,7 +77,7 @@ int TXpParser::ParseMixedContent(std::u16string& model) {
   }
   model += u')';
   // The "*" is optional even after a list of names.
-  if (!TryRead(u"*")) return ocOnce;
+  if (!reader_.TryRead(u"*")) return ocOnce;
   model += u'*';
   return ocZeroOrMore;
 }
@@ -85,54 +85,54 @@ int TXpParser::ParseMixedContent(std::u16string& model) {
 void TXpParser::ParseChildrenContent(std::u16string& model) {
   size_t openGroups = 1;
   while (openGroups > 0) {
-    SkipWhitespace(true);
-    if (TryPEReference()) SkipWhitespace(true);
-    if (TryRead(u"(")) {
+    reader_.SkipWhitespace(true);
+    if (TryPEReference()) reader_.SkipWhitespace(true);
+    if (reader_.TryRead(u"(")) {
       model += u'(';
       if (OnDTDElementGroupStart) OnDTDElementGroupStart(this);
       ++openGroups;
       continue;
     }
     ParseNameParticle(model);
-    SkipWhitespace(true);
+    reader_.SkipWhitespace(true);
     // A closed group is a particle of the group around it, so more ")" may follow.
-    while (openGroups > 0 && PeekChar() == u')') {
+    while (openGroups > 0 && reader_.PeekChar() == u')') {
       CloseGroup(model);
       --openGroups;
-      SkipWhitespace(true);
+      reader_.SkipWhitespace(true);
     }
   }
 }
 
 void TXpParser::ParseNameParticle(std::u16string& model) {
   // An empty name is accepted: "(a,)" and "()" pass.
-  const std::u16string name = ReadName(true);
+  const std::u16string name = ReadNameWithPE(true);
   model += name;
   const int occurrence = ReadOccurrence(model);
-  SkipWhitespace(true);
-  while (TryPEReference()) SkipWhitespace(true);
+  reader_.SkipWhitespace(true);
+  while (TryPEReference()) reader_.SkipWhitespace(true);
   int relation = rlSequence;
-  const char16_t separator = PeekChar();
+  const char16_t separator = reader_.PeekChar();
   if (separator == u',' || separator == u'|') {
     model += separator;
-    SkipChar();
+    reader_.SkipChar();
     if (separator == u'|') relation = rlChoice;
   } else if (separator != u')') {
-    RaiseError(XpMsg::BadContentSeparator, std::u16string(1, separator));
+    reader_.Raise(XpMsg::BadContentSeparator, std::u16string(1, separator));
   }
   if (OnDTDElementContent) OnDTDElementContent(this, name, occurrence, relation);
 }
 
 void TXpParser::CloseGroup(std::u16string& model) {
   model += u')';
-  SkipChar();
-  SkipWhitespace(true);
+  reader_.SkipChar();
+  reader_.SkipWhitespace(true);
   const int occurrence = ReadOccurrence(model);
-  SkipWhitespace(true);
+  reader_.SkipWhitespace(true);
   int relation = rlSequence;
-  if (TryRead(u",")) {
+  if (reader_.TryRead(u",")) {
     model += u',';
-  } else if (TryRead(u"|")) {
+  } else if (reader_.TryRead(u"|")) {
     model += u'|';
     relation = rlChoice;
   }
@@ -145,7 +145,7 @@ const TXpElementInfo* TXpParser::ElementInfo(const std::u16string& name) const {
 }
 
 int TXpParser::ReadOccurrence(std::u16string& model) {
-  const char16_t mark = PeekChar();
+  const char16_t mark = reader_.PeekChar();
   int occurrence = ocOnce;
   switch (mark) {
     case u'?': occurrence = ocOptional; break;
@@ -154,7 +154,7 @@ int TXpParser::ReadOccurrence(std::u16string& model) {
     default: return ocOnce;
   }
   model += mark;
-  SkipChar();
+  reader_.SkipChar();
   return occurrence;
 }
 

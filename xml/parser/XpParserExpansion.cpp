@@ -1,8 +1,8 @@
 // TXpParser: the guards on entity expansion.
 //
-// Every input opened for an entity is noted with the entity and the input-stack size while
-// it is current; popping the input forgets it. A reference to an entity that is still noted
-// is circular, however many entities lie between.
+// Every input opened for an entity is marked with it (TXpReader::MarkEntity) until it is
+// closed. A reference to an entity whose input is still open is circular, however many
+// entities lie between.
 //
 // The text that internal entities expand to is counted over the whole parse, so that a few
 // small declarations that multiply into gigabytes ("billion laughs", or one large entity
@@ -30,14 +30,14 @@ uint64_t AddLengths(uint64_t a, uint64_t b) { return a + b >= kLengthCeiling ? k
 }  // namespace
 
 void TXpParser::BeginExpansion(int index, const std::u16string& name) {
-  const auto entity = static_cast<size_t>(index);
-  if (entity < entityExpanding_.size() && entityExpanding_[entity]) RaiseError(XpMsg::CircularReference, name);
-  const bool insideInternalText = !expansions_.empty() && expansions_.back().depth == inputStack_.size() &&
-                                  entityDecls_[static_cast<size_t>(expansions_.back().entity)].second->Kind == ekInternal;
-  if (insideInternalText || entityDecls_[entity].second->Kind != ekInternal) return;
+  if (reader_.IsReadingEntity(index)) reader_.Raise(XpMsg::CircularReference, name);
+  const int reading = reader_.CurrentEntity();
+  const bool insideInternalText =
+      reading != TXpReader::kNoEntity && entityDecls_[static_cast<size_t>(reading)].second->Kind == ekInternal;
+  if (insideInternalText || entityDecls_[static_cast<size_t>(index)].second->Kind != ekInternal) return;
   expandedChars_ = AddLengths(expandedChars_, ExpandedLength(index));
   if (expandedChars_ > expansionFloor_ && expandedChars_ > expansionRatio_ * sourceBytes_) {
-    RaiseError(XpMsg::EntityExpansionLimit, name);
+    reader_.Raise(XpMsg::EntityExpansionLimit, name);
   }
 }
 
@@ -96,26 +96,10 @@ uint64_t TXpParser::ExpandedLength(int root) {
   return expandedLengths_[static_cast<size_t>(root)];
 }
 
-void TXpParser::EnterExpansion(int index) {
-  const auto entity = static_cast<size_t>(index);
-  if (entity >= entityExpanding_.size()) entityExpanding_.resize(entityDecls_.size());
-  entityExpanding_[entity] = true;
-  expansions_.push_back({index, inputStack_.size()});
-}
-
-void TXpParser::LeaveExpansions() {
-  while (!expansions_.empty() && expansions_.back().depth > inputStack_.size()) {
-    entityExpanding_[static_cast<size_t>(expansions_.back().entity)] = false;
-    expansions_.pop_back();
-  }
-}
-
 void TXpParser::ResetExpansions() {
-  expansions_.clear();
-  entityExpanding_.clear();
   expandedLengths_.clear();
   expandedChars_ = 0;
-  sourceBytes_ = input_ ? static_cast<uint64_t>(input_->StreamSize()) : 0;
+  sourceBytes_ = reader_.HasInput() ? static_cast<uint64_t>(reader_.Current().StreamSize()) : 0;
 }
 
 }  // namespace xp

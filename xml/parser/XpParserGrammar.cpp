@@ -66,29 +66,29 @@ void TXpParser::ParseDocumentEntity() {
   openElements_.clear();
 
   ParseMisc();
-  if (TryRead(u"<!DOCTYPE")) {
+  if (reader_.TryRead(u"<!DOCTYPE")) {
     markupSeen_ = true;
     ParseDocTypeDecl();
     ParseMisc();
   }
-  Require(u"<");
+  reader_.Require(u"<");
   // An XML declaration inside or after the document element is as misplaced as one after a
   // comment.
   markupSeen_ = true;
   ParseElement();
   if (!openElements_.empty()) ParseContent();
   ParseMisc();
-  SkipWhitespace(true);
-  if (!IsEndOfInput()) RaiseError(XpMsg::DataAfterDocument);
+  reader_.SkipWhitespace(true);
+  if (!reader_.IsEndOfInput()) reader_.Raise(XpMsg::DataAfterDocument);
 }
 
 void TXpParser::ParseMisc() {
   for (;;) {
-    SkipWhitespace(true);
-    if (TryRead(u"<?")) {
+    reader_.SkipWhitespace(true);
+    if (reader_.TryRead(u"<?")) {
       ParseProcessingInstruction();
       markupSeen_ = true;
-    } else if (TryRead(u"<!--")) {
+    } else if (reader_.TryRead(u"<!--")) {
       markupSeen_ = true;
       ParseComment();
     } else {
@@ -98,67 +98,67 @@ void TXpParser::ParseMisc() {
 }
 
 void TXpParser::ParseProcessingInstruction() {
-  const std::u16string target = ReadName(true);
+  const std::u16string target = ReadNameWithPE(true);
   // A processing instruction needs a target: the tree cannot hold a nameless one, so it
   // would fail the load later without a line saying why.
-  if (target.empty()) RaiseError(XpMsg::InvalidXmlName, u"''");
+  if (target.empty()) reader_.Raise(XpMsg::InvalidXmlName, u"''");
   if (target == u"xml") {
     ParseXmlDecl();
     return;
   }
   markupSeen_ = true;
-  if (!TryRead(u"?>")) {
-    RequireWhitespace();
-    ReadUntil(u"?>");
+  if (!reader_.TryRead(u"?>")) {
+    reader_.RequireWhitespace();
+    reader_.ReadUntil(u"?>");
   }
-  const std::u16string data = TakeText(true);
+  const std::u16string data = reader_.TakeText(true);
   if (OnProcessingInstruction) OnProcessingInstruction(this, target, data);
 }
 
 void TXpParser::ParseXmlDecl() {
-  if (markupSeen_) RaiseError(XpMsg::XmlDeclNotFirst);
+  if (markupSeen_) reader_.Raise(XpMsg::XmlDeclNotFirst);
   bool referenceSeen = false;
-  SkipWhitespace(true);
-  Require(u"version");
-  ReadEq();
+  reader_.SkipWhitespace(true);
+  reader_.Require(u"version");
+  reader_.ReadEq();
   const std::u16string version = ReadLiteral(0, referenceSeen);
-  if (!IsVersionNum(version)) RaiseError(XpMsg::InvalidVersionNumber, rt::QuotedStr(version));
+  if (!IsVersionNum(version)) reader_.Raise(XpMsg::InvalidVersionNumber, rt::QuotedStr(version));
   if (version != u"1.0") {
-    RaiseError(TXpMessage::Formatted(XpMsg::UnsupportedXmlVersion, {"1.0"}));
+    reader_.Raise(TXpMessage::Formatted(XpMsg::UnsupportedXmlVersion, {"1.0"}));
   }
   std::u16string data = u"version=" + Quoted(version);
-  if (PeekChar() == u'?')
-    SkipWhitespace(true);
+  if (reader_.PeekChar() == u'?')
+    reader_.SkipWhitespace(true);
   else
-    RequireWhitespace();
+    reader_.RequireWhitespace();
 
-  if (TryRead(u"encoding")) {
-    ReadEq();
+  if (reader_.TryRead(u"encoding")) {
+    reader_.ReadEq();
     const std::u16string encoding = ReadLiteral(lfReferences | lfExpandEntities, referenceSeen);
-    if (!IsEncName(encoding)) RaiseError(XpMsg::InvalidEncodingDecl, rt::QuotedStr(encoding));
+    if (!IsEncName(encoding)) reader_.Raise(XpMsg::InvalidEncodingDecl, rt::QuotedStr(encoding));
     // Switched before anything after the declaration is decoded; a byte-order mark keeps its own.
-    input_->SelectEncoding(encoding);
-    SkipWhitespace(true);
+    reader_.Current().SelectEncoding(encoding);
+    reader_.SkipWhitespace(true);
     data += u" encoding=" + Quoted(encoding);
   }
-  if (TryRead(u"standalone")) {
-    ReadEq();
+  if (reader_.TryRead(u"standalone")) {
+    reader_.ReadEq();
     const std::u16string standalone = ReadLiteral(lfReferences | lfExpandEntities, referenceSeen);
-    if (standalone != u"yes" && standalone != u"no") RaiseError(XpMsg::StandaloneValue);
+    if (standalone != u"yes" && standalone != u"no") reader_.Raise(XpMsg::StandaloneValue);
     standalone_ = standalone == u"yes";
-    SkipWhitespace(true);
+    reader_.SkipWhitespace(true);
     data += u" standalone=" + Quoted(standalone);
   }
-  Require(u"?>");
-  ResetText();
+  reader_.Require(u"?>");
+  reader_.ResetText();
   if (OnProcessingInstruction) OnProcessingInstruction(this, u"xml", data);
 }
 
 void TXpParser::ParseComment() {
-  ReadUntil(u"-->");
-  const std::u16string text = TakeText(true);
+  reader_.ReadUntil(u"-->");
+  const std::u16string text = reader_.TakeText(true);
   if (!text.empty() && (text.find(u"--") != std::u16string::npos || text.back() == u'-')) {
-    RaiseError(XpMsg::InvalidCommentText);
+    reader_.Raise(XpMsg::InvalidCommentText);
   }
   if (OnComment) OnComment(this, text);
 }
@@ -174,33 +174,33 @@ void TXpParser::ParseElement() {
   else
     startTagFolded_.clear();
 
-  const std::u16string name = ReadName(true);
-  if (name.empty()) RaiseError(XpMsg::InvalidElementName, u"''");
+  const std::u16string name = ReadNameWithPE(true);
+  if (name.empty()) reader_.Raise(XpMsg::InvalidElementName, u"''");
   currentElement_ = name;
   currentContentType_ = DeclaredContentType(name);
 
   std::u16string xmlSpace;
   bool xmlSpaceWritten = false;
-  SkipWhitespace(true);
-  for (char16_t c = PeekChar(); c != u'/' && c != u'>'; c = PeekChar()) {
+  reader_.SkipWhitespace(true);
+  for (char16_t c = reader_.PeekChar(); c != u'/' && c != u'>'; c = reader_.PeekChar()) {
     const bool firstOfItsName = ParseAttribute(xmlSpace, xmlSpaceWritten);
-    SkipWhitespace(true);
-    if (!firstOfItsName) RaiseError(XpMsg::AttributeRedefined);
+    reader_.SkipWhitespace(true);
+    if (!firstOfItsName) reader_.Raise(XpMsg::AttributeRedefined);
     if (startTagAttributes_.size() > kXpMaxAttributes) {
-      RaiseError(TXpMessage::Formatted(XpMsg::TooManyAttributes, {kXpMaxAttributes, platform::WideToSystem(rt::QuotedStr(name))}));
+      reader_.Raise(TXpMessage::Formatted(XpMsg::TooManyAttributes, {kXpMaxAttributes, platform::WideToSystem(rt::QuotedStr(name))}));
     }
   }
   ReportDefaultedAttributes(name);
   ApplySpaceHandling(name, xmlSpaceWritten ? &xmlSpace : nullptr);
 
-  if (ReadChar() == u'/') {
-    Require(u">");
+  if (reader_.ReadChar() == u'/') {
+    reader_.Require(u">");
     if (OnStartElement) OnStartElement(this, name);
     if (OnEndElement) OnEndElement(this, name);
     LeaveElement(parent);
   } else {
     if (openElements_.size() == kXpMaxElementDepth) {
-      RaiseError(
+      reader_.Raise(
           TXpMessage::Formatted(XpMsg::ElementNestingTooDeep, {kXpMaxElementDepth, platform::WideToSystem(rt::QuotedStr(name))}));
     }
     if (OnStartElement) OnStartElement(this, name);
@@ -209,19 +209,19 @@ void TXpParser::ParseElement() {
 }
 
 bool TXpParser::ParseAttribute(std::u16string& xmlSpace, bool& xmlSpaceWritten) {
-  const std::u16string name = ReadName(true);
+  const std::u16string name = ReadNameWithPE(true);
   const int type = DeclaredAttributeType(currentElement_, name);
-  ReadEq();
+  reader_.ReadEq();
   bool referenceSeen = false;
   const int flags = type == atUndeclared || type == atCDATA ? lfReferences | lfExpandEntities
                                                             : lfReferences | lfExpandEntities | lfNormalize;
   const std::u16string value = ReadLiteral(flags, referenceSeen);
   if (!referenceSeen) {
-    if (value.find(u'<') != std::u16string::npos) RaiseError(XpMsg::InvalidAttributeValueChar, u"'<'");
-    if (value.find(u'&') != std::u16string::npos) RaiseError(XpMsg::InvalidAttributeValueChar, u"'&'");
+    if (value.find(u'<') != std::u16string::npos) reader_.Raise(XpMsg::InvalidAttributeValueChar, u"'<'");
+    if (value.find(u'&') != std::u16string::npos) reader_.Raise(XpMsg::InvalidAttributeValueChar, u"'&'");
   }
   if (OnAttribute) OnAttribute(this, name, value, true);
-  ResetText();
+  reader_.ResetText();
   if (name == u"xml:space") {
     xmlSpace = value;
     xmlSpaceWritten = true;
@@ -263,28 +263,28 @@ void TXpParser::ParseContent() {
   const size_t depth = openElements_.size();
   while (openElements_.size() >= depth) {
     CollectText();
-    if (IsEndOfInput()) RaiseError(XpMsg::UnexpectedEndOfFile);
-    switch (PeekChar()) {
+    if (reader_.IsEndOfInput()) reader_.Raise(XpMsg::UnexpectedEndOfFile);
+    switch (reader_.PeekChar()) {
       case u'&':
-        SkipChar();
-        if (PeekChar() == u'#') {
-          SkipChar();
-          const std::u16string referenced = ParseCharRef();
+        reader_.SkipChar();
+        if (reader_.PeekChar() == u'#') {
+          reader_.SkipChar();
+          const std::u16string referenced = reader_.ReadCharRef();
           // Where only markup and whitespace may stand, the character is read again as such.
-          if (currentContentType_ != ctAny && currentContentType_ != ctMixed) PushString(referenced);
+          if (currentContentType_ != ctAny && currentContentType_ != ctMixed) reader_.PushText(referenced);
         } else {
           std::u16string name;
           ParseEntityRef(name, false);
         }
         break;
       case u'<':
-        SkipChar();
+        reader_.SkipChar();
         ParseMarkupInContent();
         break;
       default:
-        RaiseError(XpMsg::ExpectedStartOfElement);
+        reader_.Raise(XpMsg::ExpectedStartOfElement);
     }
-    IsEndOfInput();
+    reader_.IsEndOfInput();
   }
 }
 
@@ -296,11 +296,11 @@ void TXpParser::CollectText() {
       break;
     case ctElements:
       for (;;) {
-        const char16_t c = PeekChar();
-        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
-          AppendText(c);
-          SkipChar();
-        } else if (c != static_cast<char16_t>(kXpEndOfInput) || IsEndOfInput()) {
+        const char16_t c = reader_.PeekChar();
+        if (UnitIsSpace(c)) {
+          reader_.AppendText(c);
+          reader_.SkipChar();
+        } else if (c != TXpReader::kEndMark || reader_.IsEndOfInput()) {
           return;
         }
       }
@@ -314,23 +314,23 @@ void TXpParser::ReadCharData() {
   int closingBrackets = 0;  // "]" just read from the document itself, for the "]]>" test
   const auto plainText = [](char16_t c) { return c != u'<' && c != u'&' && c != u']' && c != u'>'; };
   for (;;) {
-    if (input_->TakePlainRun(text_, plainText) > 0) closingBrackets = 0;
-    const char16_t c = PeekChar();
+    if (reader_.Current().TakePlainRun(reader_.Text(), plainText) > 0) closingBrackets = 0;
+    const char16_t c = reader_.PeekChar();
     switch (c) {
       case u'<':
       case u'&':
         return;
-      case static_cast<char16_t>(kXpEndOfInput):
+      case TXpReader::kEndMark:
         // Replacement text has ended: go on in the input it was read from.
-        if (IsEndOfInput()) return;
+        if (reader_.IsEndOfInput()) return;
         closingBrackets = 0;
         continue;
       case u']':
-        if (inputStack_.empty()) ++closingBrackets;
+        if (reader_.Level() == 0) ++closingBrackets;
         break;
       case u'>':
-        if (closingBrackets >= 2 && inputStack_.empty()) {
-          RaiseError(XpMsg::InvalidCharDataChars, u"']]>'");
+        if (closingBrackets >= 2 && reader_.Level() == 0) {
+          reader_.Raise(XpMsg::InvalidCharDataChars, u"']]>'");
         }
         closingBrackets = 0;
         break;
@@ -338,34 +338,34 @@ void TXpParser::ReadCharData() {
         closingBrackets = 0;
         break;
     }
-    TakeChar(text_);
+    reader_.TakeChar(reader_.Text());
   }
 }
 
 void TXpParser::ParseMarkupInContent() {
-  switch (PeekChar()) {
+  switch (reader_.PeekChar()) {
     case u'!': {
-      SkipChar();
+      reader_.SkipChar();
       FlushText();
-      const char16_t kind = ReadChar();
+      const char16_t kind = reader_.ReadChar();
       if (kind == u'-') {
-        Require(u"-");
+        reader_.Require(u"-");
         ParseComment();
       } else if (kind == u'[') {
-        Require(u"CDATA[");
+        reader_.Require(u"CDATA[");
         ParseCDATASection();
       } else {
-        RaiseError(XpMsg::ExpectedCommentOrCDATA, u"(" + std::u16string(1, kind) + u")");
+        reader_.Raise(XpMsg::ExpectedCommentOrCDATA, u"(" + std::u16string(1, kind) + u")");
       }
       break;
     }
     case u'?':
-      SkipChar();
+      reader_.SkipChar();
       FlushText();
       ParseProcessingInstruction();
       break;
     case u'/':
-      SkipChar();
+      reader_.SkipChar();
       FlushText();
       ParseEndTag();
       break;
@@ -378,18 +378,18 @@ void TXpParser::ParseMarkupInContent() {
 
 void TXpParser::ParseCDATASection() {
   inCDATA_ = true;
-  ReadUntil(u"]]>");
+  reader_.ReadUntil(u"]]>");
   FlushText();
   inCDATA_ = false;
 }
 
 void TXpParser::ParseEndTag() {
-  const std::u16string name = ReadName(true);
+  const std::u16string name = ReadNameWithPE(true);
   if (name != currentElement_) {
-    RaiseError(XpMsg::MismatchedEndTag, u"Start tag = " + Quoted(currentElement_) + u" End tag = " + Quoted(name));
+    reader_.Raise(XpMsg::MismatchedEndTag, u"Start tag = " + Quoted(currentElement_) + u" End tag = " + Quoted(name));
   }
-  SkipWhitespace(true);
-  Require(u">");
+  reader_.SkipWhitespace(true);
+  reader_.Require(u">");
   if (OnEndElement) OnEndElement(this, currentElement_);
   LeaveElement(openElements_.back());
   openElements_.pop_back();

@@ -27,84 +27,45 @@ constexpr std::array<PredefinedEntity, 5> kPredefinedEntities = {{
     {u"quot", u"&#34;", u'"'},
 }};
 
-/// Character references are read up to this value; anything larger is no character anyway.
-constexpr uint32_t kCharRefCeiling = 0x110000;
-
-int DigitValue(char16_t c, bool hexadecimal) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (!hexadecimal) return -1;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 // ---- References ----------------------------------------------------------------------------
 
-std::u16string TXpParser::ParseCharRef() {
-  const bool hexadecimal = PeekChar() == u'x';
-  if (hexadecimal) SkipChar();
-  uint32_t value = 0;
-  for (;;) {
-    const char16_t c = ReadChar();
-    if (c == u';') break;
-    const int digit = DigitValue(c, hexadecimal);
-    if (digit < 0) {
-      const std::string character = platform::WideToSystem(std::u16string(1, c));
-      RaiseError(TXpMessage::Formatted(XpMsg::IllegalReferenceChar, {character, int{c}}));
-    }
-    value = std::min<uint32_t>(value * (hexadecimal ? 16 : 10) + static_cast<uint32_t>(digit), kCharRefCeiling);
-  }
-  std::u16string character;
-  if (value <= 0xFFFF) {
-    character.push_back(static_cast<char16_t>(value));
-  } else if (value < kCharRefCeiling) {
-    // A character above U+FFFF is kept whole, as a surrogate pair.
-    character.push_back(static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10)));
-    character.push_back(static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF)));
-  } else {
-    character.push_back(0);
-  }
-  AppendText(character);
-  return character;
-}
-
 void TXpParser::RequireReferenceEnd() {
   // Consumed in place: leaving an input that ends with the reference would make the outer
   // input current, and an external entity would then be resolved against the wrong place.
-  if (PeekChar() == u';')
-    SkipChar();
+  if (reader_.PeekChar() == u';')
+    reader_.SkipChar();
   else
-    Require(u";");
+    reader_.Require(u";");
 }
 
 void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
-  name = ReadName(true);
+  name = ReadNameWithPE(true);
   RequireReferenceEnd();
   const int index = FindEntity(name, false);
-  if (index < 0) RaiseError(XpMsg::UndeclaredEntity, rt::QuotedStr(name));
+  if (index < 0) reader_.Raise(XpMsg::UndeclaredEntity, rt::QuotedStr(name));
   // A predefined entity's replacement text is one character reference, which would be read
   // as text at once; only where content allows no text is it read again as markup.
   const bool readAsText = inLiteral || currentContentType_ == ctAny || currentContentType_ == ctMixed;
   if (index < static_cast<int>(kPredefinedEntities.size()) && readAsText) {
-    AppendText(kPredefinedEntities[static_cast<size_t>(index)].character);
+    reader_.AppendText(kPredefinedEntities[static_cast<size_t>(index)].character);
     return;
   }
   // The text read so far would be lost to the entity's: an attribute value takes no
   // external entity.
   if (inLiteral && entityDecls_[static_cast<size_t>(index)].second->Kind == ekExternal) {
-    RaiseError(XpMsg::ExternalEntityInAttribute, rt::QuotedStr(name));
+    reader_.Raise(XpMsg::ExternalEntityInAttribute, rt::QuotedStr(name));
   }
   ExpandEntity(name, false, false);
 }
 
 void TXpParser::ParsePEReference(bool wantParameter, bool append, std::u16string& value) {
   // The name is read without expanding a further "%": "%%..." cannot nest references.
-  const std::u16string name = ReadNameChars(true);
+  const std::u16string name = reader_.ReadName(true);
   RequireReferenceEnd();
   if (GetEntityKind(name, wantParameter) == ekUndeclared) {
-    RaiseError(TXpMessage(XpMsg::UndeclaredEntity, name), -3);
+    reader_.Raise(TXpMessage(XpMsg::UndeclaredEntity, name), -3);
   }
   GetEntityValue(name, wantParameter, value);
   ExpandEntity(name, wantParameter, append);
@@ -117,10 +78,9 @@ void TXpParser::ExpandEntity(const std::u16string& name, bool wantParameter, boo
     case ekInternal:
       BeginExpansion(index, name);
       if (append) {
-        AppendText(entity.Value);
-      } else if (!entity.Value.empty()) {
-        PushString(entity.Value);
-        EnterExpansion(index);
+        reader_.AppendText(entity.Value);
+      } else if (reader_.PushText(entity.Value)) {
+        reader_.MarkEntity(index);
       }
       break;
     case ekUnparsed:
@@ -129,10 +89,10 @@ void TXpParser::ExpandEntity(const std::u16string& name, bool wantParameter, boo
       break;
     case ekExternal: {
       BeginExpansion(index, name);
-      const size_t depth = inputStack_.size();
+      const size_t depth = reader_.Level();
       std::u16string ignored;
       OpenExternalEntity(name, entity.PublicId, entity.SystemId, ignored);
-      if (inputStack_.size() > depth) EnterExpansion(index);
+      if (reader_.Level() > depth) reader_.MarkEntity(index);
       break;
     }
     default:
@@ -184,7 +144,7 @@ void TXpParser::GetEntityValue(const std::u16string& name, bool wantParameter, s
 }
 
 void TXpParser::PrepareDocument() {
-  ResetText();
+  reader_.ResetText();
   ResetExpansions();
   for (const PredefinedEntity& predefined : kPredefinedEntities) {
     auto entity = std::make_unique<TXpEntityInfo>();
@@ -250,11 +210,11 @@ void TXpParser::GetDefaultValue(const std::u16string& elementName, const std::u1
   if (attribute->ExpandedDefault.empty() && !attribute->DefaultText.empty()) {
     // The default is read as a literal of its own input, to that input's end: quotes inside
     // it (from character references) cannot end it early.
-    PushString(attribute->DefaultText);
+    reader_.PushText(attribute->DefaultText);
     bool referenceSeen = false;
     attribute->ExpandedDefault = ReadLiteralText(lfReferences | lfExpandEntities | lfNormalize,
-                                                 static_cast<char16_t>(kXpEndOfInput), referenceSeen);
-    PopInput();
+                                                 TXpReader::kEndMark, referenceSeen);
+    reader_.Pop();
   }
   value = attribute->ExpandedDefault;
 }

@@ -30,20 +30,16 @@ class WorkingDirectoryKeeper {
 }  // namespace
 
 TXpParser::TXpParser(rt::TComponent* owner)
-    : TXpComponent(owner), password_("anonymous@localhost"), userName_("anonymous") {
-  ResetText();
-}
+    : TXpComponent(owner), password_("anonymous@localhost"), userName_("anonymous") {}
 
 TXpParser::~TXpParser() {
   ClearDeclarations();
-  input_.reset();
+  reader_.CloseAll();
   for (int i = 0; i < tempFiles_.Count(); ++i) platform::RemoveFile(tempFiles_[i]);
 }
 
-TXpCharEncoding TXpParser::GetCharEncoding() const { return input_ ? input_->OutCharSet() : lastEncoding_; }
-
 std::string TXpParser::InputLocation() const {
-  const TXpBaseDirContext* context = input_ ? input_->DirContext() : nullptr;
+  const TXpBaseDirContext* context = reader_.HasInput() ? reader_.Current().DirContext() : nullptr;
   return context != nullptr ? context->DirPart() : std::string();
 }
 
@@ -52,17 +48,19 @@ bool TXpParser::ParseSource(const std::string& sourceName) {
   errors_.Clear();
   standalone_ = false;
   hasExternals_ = false;
-  if (!OpenSource(nullptr, sourceName)) {
+  std::unique_ptr<TXpInCharFilter> document = OpenSource(nullptr, sourceName);
+  if (!document) {
     errors_.Add(XpMessageA(XpMsg::UnableToLoadSource) + sourceName);
   } else {
-    docLocation_ = input_->DirContext()->DirPart();
-    docName_ = input_->DirContext()->FilePart();
+    reader_.OpenDocument(std::move(document));
+    docLocation_ = reader_.Current().DirContext()->DirPart();
+    docName_ = reader_.Current().DirContext()->FilePart();
     ParseDocument();
   }
   return errors_.Count() == 0;
 }
 
-bool TXpParser::OpenSource(const TXpBaseDirContext* base, const std::string& name) {
+std::unique_ptr<TXpInCharFilter> TXpParser::OpenSource(const TXpBaseDirContext* base, const std::string& name) {
   auto context = std::make_unique<TXpDirContext>(base, name);
   std::unique_ptr<rt::TStream> stream;
   switch (context->Kind()) {
@@ -74,11 +72,11 @@ bool TXpParser::OpenSource(const TXpBaseDirContext* base, const std::string& nam
       stream = FetchInternetSource(*context, name);
       break;
     default:
-      return false;
+      return nullptr;
   }
-  input_ = std::make_unique<TXpInCharFilter>(std::move(stream), bufferSize_);
-  input_->SetDirContext(std::move(context));
-  return true;
+  auto input = std::make_unique<TXpInCharFilter>(std::move(stream), reader_.BufferSize());
+  input->SetDirContext(std::move(context));
+  return input;
 }
 
 std::unique_ptr<rt::TStream> TXpParser::OpenLocalSource(const TXpBaseDirContext& context, const std::string& name) {
@@ -116,13 +114,9 @@ void TXpParser::ReportNotFound(const std::string& name, const std::string& resol
 void TXpParser::ParseDocument() {
   // However the parse ends, the inputs are closed and the last one's encoding is kept.
   struct InputCloser {
-    TXpParser& parser;
-    ~InputCloser() {
-      if (parser.input_) parser.lastEncoding_ = parser.input_->OutCharSet();
-      parser.input_.reset();
-      parser.inputStack_.clear();
-    }
-  } closer{*this};
+    TXpReader& reader;
+    ~InputCloser() { reader.CloseAll(); }
+  } closer{reader_};
 
   PrepareDocument();
   if (OnStartDocument) OnStartDocument(this);
@@ -140,9 +134,10 @@ void TXpParser::ParseDocument() {
   } catch (const std::exception& failure) {
     // A failure outside the parser's own (a handler's, or the tree refusing a node) still
     // passes on, but is listed first with the place where the parse stopped.
-    const int line = input_ ? input_->Line() : 0;
-    const int column = input_ ? input_->Column() : 0;
-    const std::string fileName = input_ ? input_->Location() : std::string();
+    const bool reading = reader_.HasInput();
+    const int line = reading ? reader_.Current().Line() : 0;
+    const int column = reading ? reader_.Current().Column() : 0;
+    const std::string fileName = reading ? reader_.Current().Location() : std::string();
     errors_.Add(XpErrorLine(fileName, line, column, XpFailureText(failure)));
     throw;
   }
@@ -151,22 +146,11 @@ void TXpParser::ParseDocument() {
 }
 
 void TXpParser::ClearDeclarations() {
-  inputStack_.clear();
   elementDecls_.clear();
   notationDecls_.clear();
   entityDecls_.clear();
   firstEntity_.clear();
   firstGeneralEntity_.clear();
-}
-
-void TXpParser::RaiseError(const TXpMessage& message, int columnOffset) const {
-  const int line = input_ ? input_->Line() : 0;
-  const int column = input_ ? input_->Column() + columnOffset : 0;
-  throw EXpParserError(line, column, input_ ? platform::SystemToWide(input_->Location()) : std::u16string(), message);
-}
-
-void TXpParser::RaiseError(XpMsg message, std::u16string_view detail) const {
-  RaiseError(TXpMessage(message, detail));
 }
 
 }  // namespace xp

@@ -1,0 +1,97 @@
+// TXpParser: quoted literals with the references in them, names that a parameter-entity
+// reference may stand for, and the reporting of collected character data.
+
+#include "xml/parser/XpParser.h"
+
+namespace xp {
+
+std::u16string TXpParser::ReadNameWithPE(bool startRule) {
+  if (reader_.PeekChar() == u'%' && reader_.TryRead(u"%")) {
+    std::u16string ignored;
+    ParsePEReference(true, false, ignored);
+    reader_.SkipWhitespace(true);
+  }
+  return reader_.ReadName(startRule);
+}
+
+std::u16string TXpParser::ReadLiteral(int flags, bool& referenceSeen) {
+  const char16_t quote = reader_.ReadChar();
+  if (quote != u'"' && quote != u'\'' && quote != u'~' && quote != TXpReader::kWideChar) {
+    reader_.Raise(XpMsg::ExpectedQuote);
+  }
+  return ReadLiteralText(flags, quote, referenceSeen);
+}
+
+std::u16string TXpParser::ReadLiteralText(int flags, char16_t quote, bool& referenceSeen) {
+  referenceSeen = false;
+  std::u16string& text = reader_.Text();
+  const size_t start = text.size();
+  // Quotes and the end of the input count only at the literal's own input level: replacement
+  // text pushed for a reference never ends the literal.
+  const size_t level = reader_.Level();
+  const auto plainText = [quote](char16_t c) { return c != quote && c != u'&' && c != u'\n'; };
+  for (;;) {
+    reader_.TakePlainRun(text, plainText);
+    const char16_t c = reader_.PeekChar();
+    if (c == TXpReader::kEndMark) {
+      if (reader_.Level() > level) {
+        reader_.Pop();
+        continue;
+      }
+      if (quote == TXpReader::kEndMark) break;
+      reader_.Raise(XpMsg::ExpectedChar, std::u16string(1, quote));
+    }
+    if (c == quote && reader_.Level() == level) {
+      reader_.SkipChar();
+      break;
+    }
+    if (c == u'&' && (flags & lfReferences) != 0) {
+      reader_.SkipChar();
+      referenceSeen = true;
+      if (reader_.PeekChar() == u'#') {
+        reader_.SkipChar();
+        reader_.ReadCharRef();
+      } else if ((flags & lfExpandEntities) != 0) {
+        std::u16string name;
+        ParseEntityRef(name, true);
+      } else {
+        reader_.AppendText(u'&');
+      }
+    } else if (c == u'\n' || c == u'\r') {
+      reader_.AppendText(u' ');
+      reader_.SkipChar();
+    } else {
+      reader_.TakeChar(text);
+    }
+  }
+  std::u16string value = text.substr(start);
+  text.resize(start);
+  if ((flags & lfNormalize) != 0) TXpReader::NormalizeText(value);
+  return value;
+}
+
+void TXpParser::FlushText() {
+  std::u16string& text = reader_.Text();
+  if (normalizeData_ && !inCDATA_ && !preserveSpace_) TXpReader::NormalizeText(text);
+  if (text.empty()) return;
+  switch (currentContentType_) {
+    case ctAny:
+    case ctMixed:
+      if (!inCDATA_) {
+        if (OnCharData) OnCharData(this, text);
+      } else {
+        if (text.find(u"]]>") != std::u16string::npos) reader_.Raise(XpMsg::InvalidCDATAChars);
+        if (OnCDATASection) OnCDATASection(this, text);
+      }
+      break;
+    case ctElements:
+      if (OnIgnorableWhitespace) OnIgnorableWhitespace(this, text);
+      break;
+    default:
+      // Outside any element and in EMPTY elements text is dropped.
+      break;
+  }
+  reader_.ResetText();
+}
+
+}  // namespace xp
