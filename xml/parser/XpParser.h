@@ -25,7 +25,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -34,7 +33,7 @@
 #include "xml/base/XpBase.h"
 #include "xml/base/XpChrFlt.h"
 #include "xml/base/XpExcept.h"
-#include "xml/parser/XpParserDecls.h"
+#include "xml/parser/XpDeclarations.h"
 #include "xml/parser/XpReader.h"
 
 namespace xp {
@@ -185,22 +184,8 @@ class TXpParser : public TXpComponent {
   /// Starts a document: resets the text buffer and declares the predefined entities.
   virtual void PrepareDocument();
 
-  /// Entity expansion is refused once the characters it produces in one parse exceed both
-  /// the floor and the ratio times the bytes of the sources read.
-  uint64_t expansionFloor_ = 10 * 1024 * 1024;
-  uint64_t expansionRatio_ = 100;
-
-  /// Records an entity unless FindEntity(name, isParameter) finds one: the first wins.
-  void AddEntity(const std::u16string& name, std::unique_ptr<TXpEntityInfo> entity);
-  /// Finds or creates the record of element `name`; a non-zero type and a non-empty model
-  /// replace the stored ones.
-  TXpElementInfo& AddElementInfo(const std::u16string& name, int contentType, const std::u16string& model);
-  /// The record of element `name` (A-Z case ignored), or null.
-  const TXpElementInfo* ElementInfo(const std::u16string& name) const;
-  /// Records an attribute definition of `elementName`: a definition of exactly the same name
-  /// is replaced, one that differs only in A-Z case is ignored.
-  void AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,
-                        std::unique_ptr<TXpAttributeInfo> info);
+  /// The declarations of the current parse.
+  TXpDeclarations& Declarations() { return decls_; }
 
  private:
   /// What an open element hides of its parent, restored when the element ends.
@@ -272,8 +257,6 @@ class TXpParser : public TXpComponent {
   void ParseIgnoredSection();
   void ParseEntityDecl();
   void ParseNotationDecl();
-  /// Records a notation unless one of that name (A-Z case ignored) exists; fires OnDTDNotation.
-  void AddNotation(const std::u16string& name, const std::u16string& publicId, const std::u16string& systemId);
   /// Expands a parameter-entity reference if "%" is current; answers whether it was.
   bool TryPEReference();
   void SkipWhitespaceAndPEReferences();
@@ -308,16 +291,9 @@ class TXpParser : public TXpComponent {
   void ParsePEReference(bool wantParameter, bool append, std::u16string& value);
   /// Expands a reference to an internal entity, an unparsed or an external one.
   void ExpandEntity(const std::u16string& name, bool wantParameter, bool append);
-  // Guards on entity expansion (XpParserExpansion.cpp).
   /// Refuses a reference to entity `index` while its replacement text is still being read,
   /// and one whose text would take expansion beyond its limit.
   void BeginExpansion(int index, const std::u16string& name);
-  /// The length of the text internal entity `index` expands to, nested references included.
-  uint64_t ExpandedLength(int index);
-  void ResetExpansions();
-
-  int DeclaredContentType(const std::u16string& elementName) const;
-  int DeclaredAttributeType(const std::u16string& elementName, const std::u16string& attrName) const;
   void GetDefaultValue(const std::u16string& elementName, const std::u16string& attrName, std::u16string& value);
 
   // Properties.
@@ -343,21 +319,12 @@ class TXpParser : public TXpComponent {
   std::vector<std::u16string> startTagAttributes_;
   std::unordered_set<std::u16string> startTagFolded_;
 
-  // Declarations of the current parse.
-  TXpElementTable elementDecls_;
-  TXpNotationTable notationDecls_;
-  std::vector<std::pair<std::u16string, std::unique_ptr<TXpEntityInfo>>> entityDecls_;
-  std::unordered_map<std::u16string, int> firstEntity_;         ///< name -> first entity of any kind
-  std::unordered_map<std::u16string, int> firstGeneralEntity_;  ///< name -> first general entity
+  TXpDeclarations decls_;
 
   /// The values of the enumeration being declared, as OnDTDAttDefinition passes them.
   rt::TStringList enumValues_;
   /// INCLUDE sections opened and not yet closed.
   int openIncludeSections_ = 0;
-
-  std::vector<uint64_t> expandedLengths_;  ///< by entity index: ExpandedLength, once known
-  uint64_t expandedChars_ = 0;  ///< characters that expansion produces this parse
-  uint64_t sourceBytes_ = 0;  ///< bytes of the files and fetched sources opened
 
   bool standalone_ = false;
   bool hasExternals_ = false;

@@ -72,7 +72,7 @@ void TXpParser::ParseExternalSubset(std::u16string systemId) {
 bool TXpParser::PushSource(const std::u16string& location) {
   std::unique_ptr<TXpInCharFilter> input = OpenSource(reader_.NearestContext(), platform::WideToSystem(location));
   if (!input) return false;
-  sourceBytes_ += static_cast<uint64_t>(input->StreamSize());
+  decls_.AddSourceBytes(static_cast<uint64_t>(input->StreamSize()));
   reader_.Push(std::move(input));
   return true;
 }
@@ -209,7 +209,7 @@ void TXpParser::ParseEntityDecl() {
     entity->Kind = ekInternal;
     entity->IsParameter = isParameter;
     entity->Value = value;
-    AddEntity(name, std::move(entity));
+    decls_.AddEntity(name, std::move(entity));
     if (OnDTDEntityInternal) OnDTDEntityInternal(this, isParameter, name, value);
   } else {
     auto entity = std::make_unique<TXpEntityInfo>();
@@ -230,7 +230,7 @@ void TXpParser::ParseEntityDecl() {
     const std::u16string notationName = entity->NotationName;
     // External entities are kept with the general ones whatever the "%" said; a
     // parameter-entity reference finds them all the same.
-    AddEntity(name, std::move(entity));
+    decls_.AddEntity(name, std::move(entity));
     if (OnDTDEntityExternal) OnDTDEntityExternal(this, isParameter, name, publicId, systemId, notationName);
   }
   reader_.SkipWhitespace(true);
@@ -245,19 +245,9 @@ void TXpParser::ParseNotationDecl() {
   std::u16string systemId;
   ParseExternalId(true, publicId, systemId);
   if (publicId.empty() && systemId.empty()) reader_.Raise(XpMsg::ExternalModifierMissing, name);
-  AddNotation(name, publicId, systemId);
+  if (decls_.AddNotation(name, publicId, systemId) && OnDTDNotation) OnDTDNotation(this, name, publicId, systemId);
   reader_.SkipWhitespace(true);
   reader_.Require(u">");
-}
-
-void TXpParser::AddNotation(const std::u16string& name, const std::u16string& publicId,
-                            const std::u16string& systemId) {
-  auto& slot = notationDecls_[name];
-  if (slot) return;
-  slot = std::make_unique<TXpNotationInfo>();
-  slot->PublicId = publicId;
-  slot->SystemId = systemId;
-  if (OnDTDNotation) OnDTDNotation(this, name, publicId, systemId);
 }
 
 // ---- Conditional sections ------------------------------------------------------------------

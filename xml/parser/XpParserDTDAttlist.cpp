@@ -64,7 +64,7 @@ void TXpParser::ParseAttDef(const std::u16string& elementName) {
   const int attrType = info->AttrType;
   const int defaultKind = info->DefaultKind;
   const std::u16string literal = info->DefaultText;
-  AddAttributeInfo(elementName, attrName, std::move(info));
+  decls_.AddAttributeInfo(elementName, attrName, std::move(info));
   if (OnDTDAttDefinition) OnDTDAttDefinition(this, attrName, attrType, &enumValues_, defaultKind, literal);
 }
 

@@ -57,7 +57,7 @@ void TXpParser::ParseContentSpec(const std::u16string& name, bool internal) {
     if (OnDTDElementGroupStart) OnDTDElementGroupStart(this);
     ParseChildrenContent(model);
   }
-  AddElementInfo(name, contentType, model);
+  decls_.AddElementInfo(name, contentType, model);
   if (OnDTDElementEnd) OnDTDElementEnd(this, name);
 }
 
@@ -137,11 +137,6 @@ void TXpParser::CloseGroup(std::u16string& model) {
     relation = rlChoice;
   }
   if (OnDTDElementGroupEnd) OnDTDElementGroupEnd(this, occurrence, relation);
-}
-
-const TXpElementInfo* TXpParser::ElementInfo(const std::u16string& name) const {
-  const auto element = elementDecls_.find(name);
-  return element == elementDecls_.end() ? nullptr : element->second.get();
 }
 
 int TXpParser::ReadOccurrence(std::u16string& model) {

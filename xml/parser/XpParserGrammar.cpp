@@ -177,7 +177,7 @@ void TXpParser::ParseElement() {
   const std::u16string name = ReadNameWithPE(true);
   if (name.empty()) reader_.Raise(XpMsg::InvalidElementName, u"''");
   currentElement_ = name;
-  currentContentType_ = DeclaredContentType(name);
+  currentContentType_ = decls_.DeclaredContentType(name);
 
   std::u16string xmlSpace;
   bool xmlSpaceWritten = false;
@@ -210,7 +210,7 @@ void TXpParser::ParseElement() {
 
 bool TXpParser::ParseAttribute(std::u16string& xmlSpace, bool& xmlSpaceWritten) {
   const std::u16string name = ReadNameWithPE(true);
-  const int type = DeclaredAttributeType(currentElement_, name);
+  const int type = decls_.DeclaredAttributeType(currentElement_, name);
   reader_.ReadEq();
   bool referenceSeen = false;
   const int flags = type == atUndeclared || type == atCDATA ? lfReferences | lfExpandEntities
@@ -232,9 +232,9 @@ bool TXpParser::ParseAttribute(std::u16string& xmlSpace, bool& xmlSpaceWritten) 
 
 void TXpParser::ReportDefaultedAttributes(const std::u16string& elementName) {
   if (!OnAttribute) return;
-  const auto element = elementDecls_.find(elementName);
-  if (element == elementDecls_.end()) return;
-  for (const auto& [attrName, info] : element->second->Attributes) {
+  const TXpElementInfo* element = decls_.ElementInfo(elementName);
+  if (element == nullptr) return;
+  for (const auto& [attrName, info] : element->Attributes) {
     if (std::find(startTagAttributes_.begin(), startTagAttributes_.end(), attrName) != startTagAttributes_.end()) {
       continue;
     }

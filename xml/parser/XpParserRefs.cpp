@@ -1,33 +1,11 @@
-// TXpParser: character references, the entity table with its predefined entities, entity
-// references and the attribute values that depend on declarations.
-
-#include <algorithm>
-#include <array>
+// TXpParser: references, their expansion, the entity table's virtual face and the attribute
+// values that depend on declarations.
 
 #include "platform/CodePage.h"
-#include "runtime/Format.h"
 #include "runtime/Quote.h"
-#include "xml/base/XpChrFlt.h"
 #include "xml/parser/XpParser.h"
 
 namespace xp {
-namespace {
-
-/// The predefined entities, declared first in every document, so their indices are 0 to 4.
-struct PredefinedEntity {
-  const char16_t* name;
-  const char16_t* value;
-  char16_t character;
-};
-constexpr std::array<PredefinedEntity, 5> kPredefinedEntities = {{
-    {u"amp", u"&#38;", u'&'},
-    {u"lt", u"&#60;", u'<'},
-    {u"gt", u"&#62;", u'>'},
-    {u"apos", u"&#39;", u'\''},
-    {u"quot", u"&#34;", u'"'},
-}};
-
-}  // namespace
 
 // ---- References ----------------------------------------------------------------------------
 
@@ -48,13 +26,13 @@ void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
   // A predefined entity's replacement text is one character reference, which would be read
   // as text at once; only where content allows no text is it read again as markup.
   const bool readAsText = inLiteral || currentContentType_ == ctAny || currentContentType_ == ctMixed;
-  if (index < static_cast<int>(kPredefinedEntities.size()) && readAsText) {
-    reader_.AppendText(kPredefinedEntities[static_cast<size_t>(index)].character);
+  if (index < TXpDeclarations::kPredefinedEntities && readAsText) {
+    reader_.AppendText(TXpDeclarations::PredefinedCharacter(index));
     return;
   }
   // The text read so far would be lost to the entity's: an attribute value takes no
   // external entity.
-  if (inLiteral && entityDecls_[static_cast<size_t>(index)].second->Kind == ekExternal) {
+  if (inLiteral && decls_.Entity(index).Kind == ekExternal) {
     reader_.Raise(XpMsg::ExternalEntityInAttribute, rt::QuotedStr(name));
   }
   ExpandEntity(name, false, false);
@@ -73,7 +51,7 @@ void TXpParser::ParsePEReference(bool wantParameter, bool append, std::u16string
 
 void TXpParser::ExpandEntity(const std::u16string& name, bool wantParameter, bool append) {
   const int index = FindEntity(name, wantParameter);
-  const TXpEntityInfo& entity = *entityDecls_[static_cast<size_t>(index)].second;
+  const TXpEntityInfo& entity = decls_.Entity(index);
   switch (entity.Kind) {
     case ekInternal:
       BeginExpansion(index, name);
@@ -113,99 +91,58 @@ void TXpParser::OpenExternalEntity(const std::u16string& name, const std::u16str
 // ---- The entity table ----------------------------------------------------------------------
 
 int TXpParser::FindEntity(const std::u16string& name, bool wantParameter) {
-  const auto& index = wantParameter ? firstEntity_ : firstGeneralEntity_;
-  const auto found = index.find(name);
-  return found == index.end() ? -1 : found->second;
+  return decls_.FindEntity(name, wantParameter);
 }
 
 void TXpParser::GetEntityNotationName(const std::u16string& name, std::u16string& value) {
   const int index = FindEntity(name, false);
-  value = index < 0 ? std::u16string() : entityDecls_[static_cast<size_t>(index)].second->NotationName;
+  value = index < 0 ? std::u16string() : decls_.Entity(index).NotationName;
 }
 
 void TXpParser::GetEntityPublicId(const std::u16string& name, std::u16string& value) {
   const int index = FindEntity(name, false);
-  value = index < 0 ? std::u16string() : entityDecls_[static_cast<size_t>(index)].second->PublicId;
+  value = index < 0 ? std::u16string() : decls_.Entity(index).PublicId;
 }
 
 void TXpParser::GetEntitySystemId(const std::u16string& name, std::u16string& value) {
   const int index = FindEntity(name, false);
-  value = index < 0 ? std::u16string() : entityDecls_[static_cast<size_t>(index)].second->SystemId;
+  value = index < 0 ? std::u16string() : decls_.Entity(index).SystemId;
 }
 
 int TXpParser::GetEntityKind(const std::u16string& name, bool wantParameter) {
   const int index = FindEntity(name, wantParameter);
-  return index < 0 ? ekUndeclared : entityDecls_[static_cast<size_t>(index)].second->Kind;
+  return index < 0 ? ekUndeclared : decls_.Entity(index).Kind;
 }
 
 void TXpParser::GetEntityValue(const std::u16string& name, bool wantParameter, std::u16string& value) {
   const int index = FindEntity(name, wantParameter);
-  value = index < 0 ? std::u16string() : entityDecls_[static_cast<size_t>(index)].second->Value;
+  value = index < 0 ? std::u16string() : decls_.Entity(index).Value;
 }
 
 void TXpParser::PrepareDocument() {
   reader_.ResetText();
-  ResetExpansions();
-  for (const PredefinedEntity& predefined : kPredefinedEntities) {
-    auto entity = std::make_unique<TXpEntityInfo>();
-    entity->Kind = ekInternal;
-    entity->Value = predefined.value;
-    AddEntity(predefined.name, std::move(entity));
+  decls_.Reset(reader_.HasInput() ? static_cast<uint64_t>(reader_.Current().StreamSize()) : 0);
+}
+
+// ---- Expansion -----------------------------------------------------------------------------
+
+void TXpParser::BeginExpansion(int index, const std::u16string& name) {
+  if (reader_.IsReadingEntity(index)) reader_.Raise(XpMsg::CircularReference, name);
+  // Text read inside an internal entity's replacement text was charged with it.
+  const int reading = reader_.CurrentEntity();
+  if (reading != TXpReader::kNoEntity && decls_.Entity(reading).Kind == ekInternal) return;
+  if (decls_.Entity(index).Kind == ekInternal && !decls_.ChargeExpansion(index)) {
+    reader_.Raise(XpMsg::EntityExpansionLimit, name);
   }
 }
 
-void TXpParser::AddEntity(const std::u16string& name, std::unique_ptr<TXpEntityInfo> entity) {
-  if (FindEntity(name, entity->IsParameter) >= 0) return;
-  const int index = static_cast<int>(entityDecls_.size());
-  firstEntity_.emplace(name, index);
-  if (!entity->IsParameter) firstGeneralEntity_.emplace(name, index);
-  entityDecls_.emplace_back(name, std::move(entity));
-}
-
-// ---- Declared elements and attributes ------------------------------------------------------
-
-TXpElementInfo& TXpParser::AddElementInfo(const std::u16string& name, int contentType, const std::u16string& model) {
-  auto& slot = elementDecls_[name];
-  if (!slot) slot = std::make_unique<TXpElementInfo>();
-  if (contentType != ctNone) slot->ContentType = contentType;
-  if (!model.empty()) slot->ContentModel = model;
-  return *slot;
-}
-
-void TXpParser::AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,
-                                 std::unique_ptr<TXpAttributeInfo> info) {
-  auto& attributes = AddElementInfo(elementName, ctNone, {}).Attributes;
-  const auto place = std::lower_bound(attributes.begin(), attributes.end(), attrName,
-                                      [](const auto& entry, const std::u16string& key) {
-                                        return CompareNames(entry.first, key) < 0;
-                                      });
-  if (place != attributes.end() && CompareNames(place->first, attrName) == 0) {
-    // The later definition wins; a spelling that differs only in letter case does not.
-    if (place->first == attrName) place->second = std::move(info);
-    return;
-  }
-  attributes.emplace(place, attrName, std::move(info));
-}
-
-int TXpParser::DeclaredContentType(const std::u16string& elementName) const {
-  const auto element = elementDecls_.find(elementName);
-  if (element == elementDecls_.end() || element->second->ContentType == ctNone) return ctAny;
-  return element->second->ContentType;
-}
-
-int TXpParser::DeclaredAttributeType(const std::u16string& elementName, const std::u16string& attrName) const {
-  const auto element = elementDecls_.find(elementName);
-  if (element == elementDecls_.end()) return atUndeclared;
-  const TXpAttributeInfo* attribute = element->second->FindAttribute(attrName);
-  return attribute ? attribute->AttrType : atUndeclared;
-}
+// ---- Declared attribute values -------------------------------------------------------------
 
 void TXpParser::GetDefaultValue(const std::u16string& elementName, const std::u16string& attrName,
                                 std::u16string& value) {
   value.clear();
-  const auto element = elementDecls_.find(elementName);
-  if (element == elementDecls_.end()) return;
-  TXpAttributeInfo* attribute = element->second->FindAttribute(attrName);
+  const TXpElementInfo* element = decls_.ElementInfo(elementName);
+  TXpAttributeInfo* attribute = element ? element->FindAttribute(attrName) : nullptr;
   if (attribute == nullptr) return;
   if (attribute->ExpandedDefault.empty() && !attribute->DefaultText.empty()) {
     // The default is read as a literal of its own input, to that input's end: quotes inside

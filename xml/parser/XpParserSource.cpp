@@ -145,12 +145,6 @@ void TXpParser::ParseDocument() {
   ClearDeclarations();
 }
 
-void TXpParser::ClearDeclarations() {
-  elementDecls_.clear();
-  notationDecls_.clear();
-  entityDecls_.clear();
-  firstEntity_.clear();
-  firstGeneralEntity_.clear();
-}
+void TXpParser::ClearDeclarations() { decls_.Clear(); }
 
 }  // namespace xp

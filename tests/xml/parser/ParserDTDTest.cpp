@@ -31,7 +31,7 @@ class ParserDTDTest : public ParserTest {
     std::u16string model = u"(no record)";
     const TNotifyEvent logged = parser_.OnDTDEnd;
     parser_.OnDTDEnd = [&](rt::TObject* sender) {
-      if (const TXpElementInfo* info = parser_.ElementInfo(element)) model = info->ContentModel;
+      if (const TXpElementInfo* info = parser_.Declarations().ElementInfo(element)) model = info->ContentModel;
       logged(sender);
     };
     Events("<!DOCTYPE a [" + subset + "]><a/>");

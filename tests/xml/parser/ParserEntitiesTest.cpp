@@ -125,14 +125,14 @@ TEST_F(ParserEntitiesTest, ExpansionBombsAreRefusedEarly) {
   const std::string big = "<!ENTITY big '" + std::string(5000, 'x') + "'>";
   EXPECT_NE(ErrorOf(Document(big + "<!ENTITY all '" + references + "'>", "<r>&all;</r>")).find(limit + "all"),
             std::string::npos);
-  parser_.expansionFloor_ = 100000;
+  parser_.Declarations().SetExpansionLimit(100000, 100);
   const std::string error = ErrorOf(Document(big, "<r>" + references.substr(0, 1500) + "</r>"));
   EXPECT_NE(error.find(limit + "big"), std::string::npos) << error;
 }
 
 TEST_F(ParserEntitiesTest, ManySmallReferencesStayWithinTheLimit) {
   // Beyond the floor, but little per byte of the document.
-  parser_.expansionFloor_ = 100000;
+  parser_.Declarations().SetExpansionLimit(100000, 100);
   std::string references;
   for (int i = 0; i < 20000; ++i) references += "&t;<b/>";
   EXPECT_TRUE(ParseBytes(Document("<!ENTITY t '0123456789'>", "<r>" + references + "</r>"))) << ErrorPosition();

@@ -18,12 +18,19 @@ namespace xp {
 /// document type declaration.
 class DeclaringParser : public TXpParser {
  public:
-  using TXpParser::AddAttributeInfo;
-  using TXpParser::AddElementInfo;
-  using TXpParser::AddEntity;
-  using TXpParser::ElementInfo;
-  using TXpParser::expansionFloor_;
+  using TXpParser::Declarations;
   using TXpParser::TXpParser;
+
+  void AddEntity(const std::u16string& name, std::unique_ptr<TXpEntityInfo> entity) {
+    Declarations().AddEntity(name, std::move(entity));
+  }
+  void AddElementInfo(const std::u16string& name, int contentType, const std::u16string& model) {
+    Declarations().AddElementInfo(name, contentType, model);
+  }
+  void AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,
+                        std::unique_ptr<TXpAttributeInfo> info) {
+    Declarations().AddAttributeInfo(elementName, attrName, std::move(info));
+  }
 
   std::function<void(DeclaringParser&)> Declare;
 

@@ -1,21 +1,17 @@
-// TXpParser: the guards on entity expansion.
-//
-// Every input opened for an entity is marked with it (TXpReader::MarkEntity) until it is
-// closed. A reference to an entity whose input is still open is circular, however many
-// entities lie between.
+// TXpDeclarations: the guard on the text that entity expansion produces.
 //
 // The text that internal entities expand to is counted over the whole parse, so that a few
 // small declarations that multiply into gigabytes ("billion laughs", or one large entity
-// referenced many times) are refused before the text exists. A reference that stands in real
-// input (the document, the external subset, an external entity) is charged with the whole
-// length its expansion will have, nested references included; references met while that
-// text is read are then free. The lengths are worked out once per entity, without recursion.
-
-#include "xml/parser/XpParser.h"
+// referenced many times) are refused before the text exists. The parser charges a reference
+// that stands in real input (the document, the external subset, an external entity) with the
+// whole length its expansion will have, nested references included; references met while
+// that text is read are then free. The lengths are worked out once per entity, without
+// recursion.
 
 #include <limits>
 
-#include "xml/base/XpChrFlt.h"
+#include "xml/base/XpCharClasses.h"
+#include "xml/parser/XpDeclarations.h"
 
 namespace xp {
 namespace {
@@ -29,21 +25,14 @@ uint64_t AddLengths(uint64_t a, uint64_t b) { return a + b >= kLengthCeiling ? k
 
 }  // namespace
 
-void TXpParser::BeginExpansion(int index, const std::u16string& name) {
-  if (reader_.IsReadingEntity(index)) reader_.Raise(XpMsg::CircularReference, name);
-  const int reading = reader_.CurrentEntity();
-  const bool insideInternalText =
-      reading != TXpReader::kNoEntity && entityDecls_[static_cast<size_t>(reading)].second->Kind == ekInternal;
-  if (insideInternalText || entityDecls_[static_cast<size_t>(index)].second->Kind != ekInternal) return;
+bool TXpDeclarations::ChargeExpansion(int index) {
   expandedChars_ = AddLengths(expandedChars_, ExpandedLength(index));
-  if (expandedChars_ > expansionFloor_ && expandedChars_ > expansionRatio_ * sourceBytes_) {
-    reader_.Raise(XpMsg::EntityExpansionLimit, name);
-  }
+  return expandedChars_ <= expansionFloor_ || expandedChars_ <= expansionRatio_ * sourceBytes_;
 }
 
-uint64_t TXpParser::ExpandedLength(int root) {
+uint64_t TXpDeclarations::ExpandedLength(int root) {
   // Declarations made since the lengths were worked out may resolve references they missed.
-  if (expandedLengths_.size() != entityDecls_.size()) expandedLengths_.assign(entityDecls_.size(), kUnknownLength);
+  if (expandedLengths_.size() != entities_.size()) expandedLengths_.assign(entities_.size(), kUnknownLength);
   struct Pending {
     size_t entity;
     size_t scanned;   ///< how much of its value is counted
@@ -53,7 +42,7 @@ uint64_t TXpParser::ExpandedLength(int root) {
   expandedLengths_[static_cast<size_t>(root)] = kLengthInProgress;
   while (!pending.empty()) {
     const size_t entity = pending.back().entity;
-    const TXpEntityInfo& info = *entityDecls_[entity].second;
+    const TXpEntityInfo& info = *entities_[entity].second;
     // Replacement text expands the references of its own kind: "&" in content and values,
     // "%" between declarations.
     const char16_t mark = info.IsParameter ? u'%' : u'&';
@@ -76,7 +65,7 @@ uint64_t TXpParser::ExpandedLength(int root) {
       }
       current.scanned = end + 1;
       const int referenced = FindEntity(value.substr(start + 1, end - start - 1), info.IsParameter);
-      if (referenced < 0 || entityDecls_[static_cast<size_t>(referenced)].second->Kind != ekInternal) continue;
+      if (referenced < 0 || entities_[static_cast<size_t>(referenced)].second->Kind != ekInternal) continue;
       const uint64_t known = expandedLengths_[static_cast<size_t>(referenced)];
       if (known == kLengthInProgress) continue;  // a cycle, refused when it is expanded
       if (known == kUnknownLength) {
@@ -94,12 +83,6 @@ uint64_t TXpParser::ExpandedLength(int root) {
     if (!pending.empty()) pending.back().length = AddLengths(pending.back().length, length);
   }
   return expandedLengths_[static_cast<size_t>(root)];
-}
-
-void TXpParser::ResetExpansions() {
-  expandedLengths_.clear();
-  expandedChars_ = 0;
-  sourceBytes_ = reader_.HasInput() ? static_cast<uint64_t>(reader_.Current().StreamSize()) : 0;
 }
 
 }  // namespace xp

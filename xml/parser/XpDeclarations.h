@@ -1,0 +1,163 @@
+// TXpDeclarations: what the document type declaration leaves for the rest of one parse —
+// elements with their attribute definitions, entities and notations — and the guard on the
+// text that entity expansion may produce.
+//
+// The declarations own every record; they live until Clear, at the end of the parse. Element,
+// attribute and notation names compare ignoring the case of A to Z, entity names exactly.
+// Entities are known by their index, in the order of declaration; the five predefined
+// entities come first.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "runtime/Object.h"
+#include "xml/base/XpDTDCodes.h"
+
+namespace xp {
+
+/// Negative, zero or positive as `a` sorts before, with or after `b`, ignoring A-Z case.
+int CompareNames(std::u16string_view a, std::u16string_view b);
+
+/// Orders names ignoring A-Z case, for the name-keyed declaration tables.
+struct NameLess {
+  using is_transparent = void;
+  bool operator()(std::u16string_view a, std::u16string_view b) const { return CompareNames(a, b) < 0; }
+};
+
+/// Entity kinds; 0 means undeclared.
+enum : int {
+  ekUndeclared = 0,
+  ekInternal = 1,  ///< replacement text in the declaration
+  ekUnparsed = 2,  ///< external with NDATA
+  ekExternal = 3,  ///< external parsed
+};
+
+class TXpAttributeInfo : public rt::TObject {
+ public:
+  int AttrType = atUndeclared;
+  /// The default literal as read: character references replaced, entity references kept.
+  std::u16string DefaultText;
+  int DefaultKind = 0;
+  /// The rebuilt enumeration, "(a|b)", for enumerations and NOTATION; empty otherwise.
+  std::u16string EnumText;
+  /// DefaultText with references expanded and whitespace normalised, filled on first use.
+  std::u16string ExpandedDefault;
+};
+
+class TXpElementInfo : public rt::TObject {
+ public:
+  using TAttributeList = std::vector<std::pair<std::u16string, std::unique_ptr<TXpAttributeInfo>>>;
+
+  int ContentType = ctNone;
+  /// The model as rebuilt by the DTD reader, "(a,(b|c)*)?"; empty for EMPTY and ANY.
+  std::u16string ContentModel;
+  /// The attribute definitions sorted by name ignoring A-Z case; empty until the first.
+  TAttributeList Attributes;
+
+  /// The definition of `name` (A-Z case ignored), or null.
+  TXpAttributeInfo* FindAttribute(std::u16string_view name) const;
+};
+
+class TXpNotationInfo : public rt::TObject {
+ public:
+  std::u16string PublicId;
+  std::u16string SystemId;
+};
+
+class TXpEntityInfo : public rt::TObject {
+ public:
+  int Kind = ekUndeclared;
+  bool IsParameter = false;
+  std::u16string PublicId;
+  std::u16string SystemId;
+  /// Replacement text of an internal entity: character references replaced, entity
+  /// references kept as written.
+  std::u16string Value;
+  std::u16string NotationName;
+};
+
+class TXpDeclarations {
+ public:
+  /// The predefined entities: amp, lt, gt, apos and quot, at indices 0 to 4.
+  static constexpr int kPredefinedEntities = 5;
+  /// The character predefined entity `index` stands for.
+  static char16_t PredefinedCharacter(int index);
+
+  /// Forgets every declaration, then declares the predefined entities; the expansion guard
+  /// starts again with `sourceBytes` read.
+  void Reset(uint64_t sourceBytes);
+  /// Forgets every declaration.
+  void Clear();
+
+  // ---- Entities ----------------------------------------------------------------------------
+
+  /// Index of the first entity called `name` (exact case) that is general, or of any kind
+  /// when `wantParameter`; -1 when there is none.
+  int FindEntity(std::u16string_view name, bool wantParameter) const;
+  const TXpEntityInfo& Entity(int index) const { return *entities_[static_cast<size_t>(index)].second; }
+  /// Records an entity unless FindEntity(name, its IsParameter) finds one: the first wins.
+  void AddEntity(const std::u16string& name, std::unique_ptr<TXpEntityInfo> entity);
+
+  // ---- Elements and attributes -------------------------------------------------------------
+
+  /// Finds or creates the record of element `name`; a non-zero type and a non-empty model
+  /// replace the stored ones.
+  TXpElementInfo& AddElementInfo(const std::u16string& name, int contentType, const std::u16string& model);
+  /// The record of element `name`, or null.
+  TXpElementInfo* ElementInfo(std::u16string_view name) const;
+  /// Records an attribute definition of `elementName`: a definition of exactly the same name
+  /// is replaced, one that differs only in A-Z case is ignored.
+  void AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,
+                        std::unique_ptr<TXpAttributeInfo> info);
+  /// The declared content type of an element; ANY for one declared without a type or not at all.
+  int DeclaredContentType(std::u16string_view elementName) const;
+  /// The declared type of an attribute, atUndeclared for none.
+  int DeclaredAttributeType(std::u16string_view elementName, std::u16string_view attrName) const;
+
+  // ---- Notations ---------------------------------------------------------------------------
+
+  /// Records a notation unless one of that name exists; answers whether it did.
+  bool AddNotation(const std::u16string& name, const std::u16string& publicId, const std::u16string& systemId);
+
+  // ---- The expansion guard -----------------------------------------------------------------
+
+  /// Counts the bytes of another source read: the limit grows with the input.
+  void AddSourceBytes(uint64_t bytes) { sourceBytes_ += bytes; }
+  /// Charges the whole text that internal entity `index` expands to, nested references
+  /// included; answers false once the text charged in this parse is beyond the limit.
+  bool ChargeExpansion(int index);
+  /// Expansion is refused once the characters it produces in one parse exceed both the floor
+  /// and the ratio times the bytes of the sources read.
+  void SetExpansionLimit(uint64_t floor, uint64_t ratio) {
+    expansionFloor_ = floor;
+    expansionRatio_ = ratio;
+  }
+
+ private:
+  /// The length of the text internal entity `index` expands to, nested references included.
+  uint64_t ExpandedLength(int index);
+
+  using ElementTable = std::map<std::u16string, std::unique_ptr<TXpElementInfo>, NameLess>;
+  using NotationTable = std::map<std::u16string, std::unique_ptr<TXpNotationInfo>, NameLess>;
+
+  ElementTable elements_;
+  NotationTable notations_;
+  std::vector<std::pair<std::u16string, std::unique_ptr<TXpEntityInfo>>> entities_;
+  std::unordered_map<std::u16string, int> firstEntity_;         ///< name -> first entity of any kind
+  std::unordered_map<std::u16string, int> firstGeneralEntity_;  ///< name -> first general entity
+
+  uint64_t expansionFloor_ = 10 * 1024 * 1024;
+  uint64_t expansionRatio_ = 100;
+  std::vector<uint64_t> expandedLengths_;  ///< by entity index: ExpandedLength, once known
+  uint64_t expandedChars_ = 0;             ///< characters charged this parse
+  uint64_t sourceBytes_ = 0;               ///< bytes of the sources read this parse
+};
+
+}  // namespace xp
