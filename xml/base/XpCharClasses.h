@@ -41,6 +41,11 @@ inline bool CharIsXml(int32_t codePoint) {
   return codePoint == 0x09 || codePoint == 0x0A || codePoint == 0x0D;
 }
 
+/// S [3]: space, tab, line feed or carriage return.
+inline bool CharIsSpace(int32_t codePoint) {
+  return codePoint == 0x20 || codePoint == 0x09 || codePoint == 0x0A || codePoint == 0x0D;
+}
+
 inline bool CharIsBase(int32_t codePoint) { return CharHasClass(codePoint, ccBaseChar); }
 inline bool CharIsIdeographic(int32_t codePoint) { return CharHasClass(codePoint, ccIdeographic); }
 inline bool CharIsCombining(int32_t codePoint) { return CharHasClass(codePoint, ccCombining); }

@@ -52,6 +52,7 @@ bool TXpObjModel::LoadSource(const std::string& sourceName) {
   building_.clear();
   building_.push_back(TXpNodeRef<TXpNode>::Share(document_.Get()));
   errorList_.Clear();
+  declaredStandalone_ = false;
   parser_->SetNormalizeData(normalizeData_);
   try {
     const bool loaded = parser_->ParseSource(sourceName);
@@ -77,7 +78,7 @@ void TXpObjModel::DiscardPartialTree() {
 }
 
 bool TXpObjModel::Validate() {
-  const TXpStandaloneFacts facts{.declaredStandalone = parser_->IsStandalone(),
+  const TXpStandaloneFacts facts{.declaredStandalone = declaredStandalone_,
                                  .referredToExternal = parser_->HasExternals()};
   return ValidateDocument(*document_, facts, this, OnInvalidDocument);
 }

@@ -3,8 +3,9 @@
 // It owns a parser and one document for its whole life. LoadSource empties the document,
 // has the parser read the source and turns the parser's events into nodes under the
 // document; the DTD goes under a document type node, the external subset under a second
-// one hung from it as ExternalDTD. Validate then checks the tree against those
-// declarations. A failed load leaves an empty document and the parser's error lines in
+// one hung from it as ExternalDTD, and each external parameter entity under a document type
+// node of its own, placed where the entity was referenced. Validate then checks the tree
+// against those declarations. A failed load leaves an empty document and the parser's error lines in
 // ErrorList, and answers false, or raises the error again when RaiseErrors is set.
 //
 // The implementation is split by concern: XpObjModel.cpp (properties, loading, validation),
@@ -136,6 +137,8 @@ class TXpObjModel : public TXpComponent {
   void HandleStartElement(const std::u16string& name);
   void HandleProcessingInstruction(const std::u16string& target, const std::u16string& data);
   void HandleDTDExternalStart(std::u16string& file);
+  void HandleDTDExternalOpened();
+  void HandleDTDExternalEnd();
   void HandleDTDElementGroupStart();
   void HandleDTDAttDefinition(const std::u16string& name, int attrType, const rt::TStringList* enumeration,
                               int valueType, const std::u16string& defaultValue);
@@ -155,6 +158,8 @@ class TXpObjModel : public TXpComponent {
   rt::TStringList attributeNames_;
   rt::TStringList elementNames_;
 
+  /// The standalone declaration of the last document's own XML declaration.
+  bool declaredStandalone_ = false;
   bool normalizeData_ = true;
   TXpCharEncoding outCharSet_ = ceUnknown;
   bool raiseErrors_ = false;

@@ -71,15 +71,17 @@ void TXpObjModel::InstallBuildHandlers() {
     HandlePreserveSpace(elementName, preserve);
   };
 
-  // The document type: its identifiers are not stored.
+  // The document type: its identifiers are not stored. The standalone declaration read
+  // before it is the document's own; text declarations read later do not change it.
   parser.OnDTDStart = [this](rt::TObject*, const std::u16string& rootName, const std::u16string&,
-                             const std::u16string&) { AppendAndPush(document_->CreateDocumentType(rootName, false)); };
+                             const std::u16string&) {
+    declaredStandalone_ = parser_->IsStandalone();
+    AppendAndPush(document_->CreateDocumentType(rootName, false));
+  };
   parser.OnDTDEnd = pop;
   parser.OnDTDExternalStart = [this](rt::TObject*, std::u16string& file) { HandleDTDExternalStart(file); };
-  parser.OnDTDExternalOpened = [this](rt::TObject*) {
-    Top().SetBaseLocation(platform::SystemToWide(parser_->InputLocation()));
-  };
-  parser.OnDTDExternalEnd = pop;
+  parser.OnDTDExternalOpened = [this](rt::TObject*) { HandleDTDExternalOpened(); };
+  parser.OnDTDExternalEnd = [this](rt::TObject*) { HandleDTDExternalEnd(); };
 
   // Declarations.
   parser.OnDTDElementStart = [this](rt::TObject*, const std::u16string& name, int contentType) {
@@ -161,13 +163,25 @@ void TXpObjModel::HandleProcessingInstruction(const std::u16string& target, cons
 
 void TXpObjModel::HandleDTDExternalStart(std::u16string& file) {
   if (OnDTDExternal) OnDTDExternal(this, file);
-  TXpDocumentType* docType = document_->DocType();
-  if (docType == nullptr) EventOutOfOrder(__LINE__);
-  // Each external input replaces the previous external node; one still open stays alive on
-  // the building stack until its end event.
-  TXpNodeRef<TXpDocumentType> external = document_->CreateDocumentType(file, true);
-  docType->SetExternalDTD(external.Get());
-  building_.push_back(std::move(external));
+  if (document_->DocType() == nullptr) EventOutOfOrder(__LINE__);
+  // Whether the input holds the external subset or an external parameter entity is known
+  // once it is open; until then its node stands on the building stack only.
+  building_.push_back(document_->CreateDocumentType(file, true));
+}
+
+void TXpObjModel::HandleDTDExternalOpened() {
+  auto& subset = TopAs<TXpDocumentType>();
+  subset.SetBaseLocation(platform::SystemToWide(parser_->InputLocation()));
+  document_->DocType()->SetExternalDTD(&subset);
+}
+
+void TXpObjModel::HandleDTDExternalEnd() {
+  // An external parameter entity's declarations stay where its reference stood, so that
+  // every module of a DTD is read, in the order the parser read them.
+  auto& external = TopAs<TXpDocumentType>();
+  if (document_->DocType()->ExternalDTD() != &external && building_.size() > 1)
+    building_[building_.size() - 2]->AppendChild(&external);
+  Pop();
 }
 
 void TXpObjModel::HandleDTDElementGroupStart() {

@@ -3,56 +3,15 @@
 #include "xml/objmodel/XpValidator.h"
 
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "xml/base/XpDTDCodes.h"
-#include "xml/objmodel/XpContentModel.h"
+#include "xml/objmodel/XpDeclarationIndex.h"
 #include "xml/objmodel/XpViolationReport.h"
 
 namespace xp {
 
 namespace {
-
-/// The first declaration of each name among the element and attribute-list declarations:
-/// those of the internal subset (conditional sections included) in document order, then
-/// those of the external subset.
-class TXpDeclarationIndex {
- public:
-  explicit TXpDeclarationIndex(const TXpDocumentType& docType) {
-    Collect(docType);
-    if (docType.ExternalDTD() != nullptr) Collect(*docType.ExternalDTD());
-  }
-
-  const TXpDTDElement* Element(std::u16string_view name) const {
-    return static_cast<const TXpDTDElement*>(Find(elements_, name));
-  }
-  const TXpNode* Attlist(std::u16string_view name) const { return Find(attlists_, name); }
-
- private:
-  using TByName = std::unordered_map<std::u16string_view, const TXpNode*>;
-
-  void Collect(const TXpNode& dtd) {
-    std::vector<const TXpNode*> pending{&dtd};
-    while (!pending.empty()) {
-      const TXpNode* node = pending.back();
-      pending.pop_back();
-      // emplace keeps the entry already there: the first declaration of a name wins.
-      if (node->NodeType() == DTD_ELEMENT_NODE) elements_.emplace(node->NodeName(), node);
-      if (node->NodeType() == DTD_ATTLIST_NODE) attlists_.emplace(node->NodeName(), node);
-      const TXpNodeList& children = node->ChildNodes();
-      for (int32_t i = children.Length() - 1; i >= 0; --i) pending.push_back(children.Item(i));
-    }
-  }
-
-  static const TXpNode* Find(const TByName& map, std::u16string_view name) {
-    auto found = map.find(name);
-    return found == map.end() ? nullptr : found->second;
-  }
-
-  TByName elements_;
-  TByName attlists_;
-};
 
 /// The attribute of `element` named exactly `name`, or null.
 const TXpNode* FindAttribute(const TXpNode& element, std::u16string_view name) {
@@ -62,13 +21,6 @@ const TXpNode* FindAttribute(const TXpNode& element, std::u16string_view name) {
     if (attributes->Item(i)->NodeName() == name) return attributes->Item(i);
   }
   return nullptr;
-}
-
-/// The attribute definition at `index` of an attribute list; halts for another kind of node.
-const TXpDTDAttDefinition& DefinitionAt(const TXpNode& attlist, int32_t index) {
-  const TXpNode* node = attlist.ChildNodes().Item(index);
-  if (node->NodeType() != DTD_ATT_DEFINITION_NODE) TXpViolationReport::Halt("Attribute list malformed");
-  return static_cast<const TXpDTDAttDefinition&>(*node);
 }
 
 bool InEnumeration(const TXpDTDAttDefinition& definition, const std::u16string& value) {
@@ -83,23 +35,24 @@ bool InEnumeration(const TXpDTDAttDefinition& definition, const std::u16string& 
 /// it reported something.
 class TXpElementCheck {
  public:
-  TXpElementCheck(const TXpDeclarationIndex& declarations, TXpViolationReport& report)
+  TXpElementCheck(TXpDeclarationIndex& declarations, TXpViolationReport& report)
       : declarations_(declarations), report_(report) {}
 
   bool Check(TXpNode& element) {
     bool valid = true;
-    const TXpDTDElement* declaration = declarations_.Element(element.NodeName());
-    if (declaration == nullptr) valid = Violation(vcElementNotDeclared, element);
-    const TXpNode* attlist = declarations_.Attlist(element.NodeName());
+    TXpElementDeclarations* declared = declarations_.Find(element.NodeName());
+    if (declared == nullptr || declared->element == nullptr) valid = Violation(vcElementNotDeclared, element);
+    const bool hasAttlist = declared != nullptr && declared->hasAttlist;
+    if (hasAttlist && declared->malformedAttlist) TXpViolationReport::Halt("Attribute list malformed");
     if (element.HasAttributes()) {
-      if (attlist == nullptr) {
+      if (!hasAttlist) {
         valid = Violation(vcNoAttlist, element);
-      } else if (!CheckAttributes(element, *attlist)) {
+      } else if (!CheckAttributes(element, *declared)) {
         valid = false;
       }
     }
-    if (attlist != nullptr && !CheckRequiredAttributes(element, *attlist)) valid = false;
-    if (declaration != nullptr && !CheckContent(element, *declaration)) valid = false;
+    if (hasAttlist && !CheckRequiredAttributes(element, *declared)) valid = false;
+    if (declared != nullptr && declared->element != nullptr && !CheckContent(element, *declared)) valid = false;
     return valid;
   }
 
@@ -110,91 +63,67 @@ class TXpElementCheck {
     return false;
   }
 
-  bool CheckAttributes(const TXpNode& element, const TXpNode& attlist) {
+  bool CheckAttributes(const TXpNode& element, const TXpElementDeclarations& declared) {
     bool valid = true;
     const TXpNamedNodeMap& attributes = *element.Attributes();
     for (int32_t i = 0; i < attributes.Length(); ++i) {
-      if (!CheckAttribute(*attributes.Item(i), attlist)) valid = false;
+      if (!CheckAttribute(*attributes.Item(i), declared)) valid = false;
     }
     return valid;
   }
 
-  /// Checks `attribute` against the first definition of its name. A value outside an
-  /// enumeration goes on to a later definition of the same name, which may list it; the
-  /// report made stands.
-  bool CheckAttribute(TXpNode& attribute, const TXpNode& attlist) {
-    bool valueRefused = false;  // an earlier definition of the name reported 12
-    for (int32_t i = 0; i < attlist.ChildNodes().Length(); ++i) {
-      const TXpDTDAttDefinition& definition = DefinitionAt(attlist, i);
-      if (definition.NodeName() != attribute.NodeName()) continue;
-      if (definition.AttrType() == atEnumeration) {
-        if (InEnumeration(definition, attribute.NodeValue())) return !valueRefused;
-        valueRefused = true;
-        Violation(vcValueNotInEnumeration, attribute);
-        continue;
-      }
-      if (definition.ValueType() == dvFixed && attribute.NodeValue() != definition.NodeValue())
-        return Violation(vcFixedAttributeChanged, attribute);
-      return !valueRefused;
+  /// Checks `attribute` against the definition that binds its name. An enumerated value is
+  /// only checked against the list, also when the definition is #FIXED.
+  bool CheckAttribute(TXpNode& attribute, const TXpElementDeclarations& declared) {
+    const TXpDTDAttDefinition* definition = declared.Attribute(attribute.NodeName());
+    if (definition == nullptr) return Violation(vcAttributeNotDeclared, attribute);
+    if (definition->AttrType() == atEnumeration) {
+      return InEnumeration(*definition, attribute.NodeValue()) || Violation(vcValueNotInEnumeration, attribute);
     }
-    if (!valueRefused) Violation(vcAttributeNotDeclared, attribute);
-    return false;
+    if (definition->ValueType() == dvFixed && attribute.NodeValue() != definition->NodeValue())
+      return Violation(vcFixedAttributeChanged, attribute);
+    return true;
   }
 
-  bool CheckRequiredAttributes(TXpNode& element, const TXpNode& attlist) {
+  bool CheckRequiredAttributes(TXpNode& element, const TXpElementDeclarations& declared) {
     bool valid = true;
-    for (int32_t i = 0; i < attlist.ChildNodes().Length(); ++i) {
-      const TXpDTDAttDefinition& definition = DefinitionAt(attlist, i);
-      if (definition.ValueType() == dvRequired && FindAttribute(element, definition.NodeName()) == nullptr)
+    for (const TXpDTDAttDefinition* definition : declared.attributes) {
+      if (definition->ValueType() == dvRequired && FindAttribute(element, definition->NodeName()) == nullptr)
         valid = Violation(vcRequiredAttributeMissing, element);
     }
     return valid;
   }
 
-  bool CheckContent(TXpNode& element, const TXpDTDElement& declaration) {
-    switch (declaration.ContentType()) {
+  bool CheckContent(TXpNode& element, TXpElementDeclarations& declared) {
+    switch (declared.element->ContentType()) {
       case ctEmpty: return element.HasChildNodes() ? Violation(vcElementNotEmpty, element) : true;
-      case ctMixed: return CheckChildNames(element, ContentModel(element, declaration));
-      case ctElements: {
-        const TXpDTDElementGroup& model = ContentModel(element, declaration);
-        const bool namesValid = CheckChildNames(element, model);
-        return TXpContentMatcher(element, report_).Match(model) && namesValid;
-      }
+      case ctMixed: return CheckChildren(element, ContentModel(element, declared), false, report_);
+      case ctElements: return CheckChildren(element, ContentModel(element, declared), true, report_);
       default: return true;
     }
   }
 
-  /// The outermost group of a mixed or element-content declaration. Without one the model
-  /// cannot be read, and the walk ends after the report whatever the handler says.
-  const TXpDTDElementGroup& ContentModel(TXpNode& element, const TXpDTDElement& declaration) {
-    const TXpNode* group = declaration.FirstChild();
+  /// The compiled model of a mixed or element-content declaration. A declaration without
+  /// a group cannot be read, and the walk ends after the report whatever the handler says.
+  TXpContentModel& ContentModel(TXpNode& element, TXpElementDeclarations& declared) {
+    if (declared.model) return *declared.model;
+    const TXpNode* group = declared.element->FirstChild();
     if (group == nullptr || group->NodeType() != DTD_ELEMENT_GROUP_NODE) {
       report_.Report(vcBadContentModel, &element);
       TXpViolationReport::Halt("Content model not defined");
     }
-    return static_cast<const TXpDTDElementGroup&>(*group);
+    declared.model = std::make_unique<TXpContentModel>(static_cast<const TXpDTDElementGroup&>(*group));
+    return *declared.model;
   }
 
-  /// Reports every child element whose name the model does not mention.
-  bool CheckChildNames(const TXpNode& element, const TXpDTDElementGroup& model) {
-    bool valid = true;
-    const TXpNodeList& children = element.ChildNodes();
-    for (int32_t i = 0; i < children.Length(); ++i) {
-      TXpNode& child = *children.Item(i);
-      if (child.NodeType() == ELEMENT_NODE && !GroupNamesElement(model, child.NodeName()))
-        valid = Violation(vcChildNotAllowed, child);
-    }
-    return valid;
-  }
-
-  const TXpDeclarationIndex& declarations_;
+  TXpDeclarationIndex& declarations_;
   TXpViolationReport& report_;
 };
 
 /// Checks `root` and every element below it in document order, without recursion so that
 /// a deep document cannot exhaust the stack.
 bool CheckElements(TXpElement& root, const TXpDocumentType& docType, TXpViolationReport& report) {
-  const TXpDeclarationIndex declarations(docType);
+  TXpDeclarationIndex declarations(docType);
   TXpElementCheck check(declarations, report);
   bool valid = true;
   std::vector<TXpNode*> pending{&root};

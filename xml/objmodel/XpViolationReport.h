@@ -19,9 +19,8 @@ class TXpViolationReport {
   bool Report(TXpValidationCode code, TXpNode* node);
   /// Reports a violation of the element walk; halts the walk when the handler asks to stop.
   void ReportInWalk(TXpValidationCode code, TXpNode* node);
-  /// True once anything was reported. The checks answer false for what they report, but
-  /// some content models report while a nested group is only being tried, and the answer
-  /// of that try is dropped; a run that reported is invalid all the same.
+  /// True once anything was reported: a run that reported is invalid whatever the checks
+  /// answered.
   bool AnyReported() const { return reported_; }
   /// Stops the element walk.
   [[noreturn]] static void Halt(const std::string& description);

@@ -117,6 +117,10 @@ void DtdTreeBuilder::AddChildren(TXpNode& parent, std::u16string_view children) 
       parent.AppendChild(document_->CreateProcessingInstruction(u"pi", u"").Get());
     } else if (token == u"#text") {
       parent.AppendChild(document_->CreateTextNode(u"t").Get());
+    } else if (token == u"#space") {
+      parent.AppendChild(document_->CreateTextNode(u" \t\r\n").Get());
+    } else if (token == u"#cdata") {
+      parent.AppendChild(document_->CreateCDATASection(u" ").Get());
     } else {
       Add(token, &parent);
     }

@@ -41,7 +41,8 @@ class DtdTreeBuilder {
   /// Appends a new element named `name` to `parent` (the document by default).
   TXpElement& Add(const std::u16string& name, TXpNode* parent = nullptr);
   /// Appends children to `parent` from a space-separated list: a name makes an element,
-  /// "!" a comment, "?" a processing instruction, "#text" a text node.
+  /// "!" a comment, "?" a processing instruction, "#text" a text node, "#space" a text
+  /// node of whitespace, "#cdata" a CDATA section holding a space.
   void AddChildren(TXpNode& parent, std::u16string_view children);
   void SetAttribute(TXpElement& element, const std::u16string& name, const std::u16string& value,
                     bool specified = true);

@@ -215,19 +215,29 @@ TEST_F(ObjModelTest, OnDTDExternalMayRedirectTheExternalSubset) {
   EXPECT_EQ(External(), "DOCTYPE other.dtd{ELEMENT r/2}");
 }
 
-TEST_F(ObjModelTest, EachExternalParameterEntityReplacesTheExternalNode) {
-  WriteFile(Path("ext.dtd"), "<!ELEMENT r (a)>\n<!ENTITY % more SYSTEM 'more.dtd'>\n%more;\n<!ELEMENT b EMPTY>");
-  WriteFile(Path("more.dtd"), "<!ELEMENT a EMPTY>");
-  ASSERT_TRUE(Load("<!DOCTYPE r SYSTEM 'ext.dtd'><r><a/></r>")) << model_.ErrorList().Text();
-  // What the subset declared after the entity went to the subset's node, which is gone.
-  EXPECT_EQ(External(), "DOCTYPE more.dtd{ELEMENT a/2}");
-  EXPECT_TRUE(model_.DocumentNode()->DocType()->ExternalDTD()->BaseLocation().empty());
+// A modular DTD: a main file and modules in a folder of their own, one of them referenced
+// from a conditional section of another.
+TEST_F(ObjModelTest, ExternalParameterEntitiesStayWhereTheyWereReferenced) {
+  ASSERT_TRUE(platform::CreateDirectories(Path("mods")));
+  WriteFile(Path("main.dtd"),
+            "<!ELEMENT r (a, b+, c)>\n<!ENTITY % blocks SYSTEM 'mods/blocks.mod'>\n%blocks;\n"
+            "<!ATTLIST a x CDATA #REQUIRED>");
+  WriteFile(Path("mods\\blocks.mod"),
+            "<!ELEMENT a EMPTY>\n<!ATTLIST a x CDATA #IMPLIED>\n<!ENTITY % inline SYSTEM 'inline.mod'>\n"
+            "<![INCLUDE[ %inline; ]]>");
+  WriteFile(Path("mods\\inline.mod"), "<!ELEMENT b (#PCDATA)>\n<!ELEMENT c EMPTY>");
+  ASSERT_TRUE(Load("<!DOCTYPE r SYSTEM 'main.dtd'><r><a/><b>t</b><b/><c/></r>")) << model_.ErrorList().Text();
+  EXPECT_EQ(External(),
+            "DOCTYPE main.dtd{ELEMENT r/4(a b+ c) ENTITY % blocks SYSTEM mods/blocks.mod "
+            "DOCTYPE mods/blocks.mod{ELEMENT a/2 ATTLIST a{x/1/2} ENTITY % inline SYSTEM inline.mod "
+            "INCLUDE{DOCTYPE inline.mod{ELEMENT b/3(#PCDATA|) ELEMENT c/2}}} ATTLIST a{x/1/3}}");
+  // The module's definition of x came first and binds: x is not required.
   std::string reports;
   model_.OnInvalidDocument = [&](rt::TObject*, int code, TXpNode* node, bool&) {
     reports += std::to_string(code) + ":" + Narrow(node != nullptr ? node->NodeName() : u"nil") + " ";
   };
-  EXPECT_FALSE(model_.Validate());
-  EXPECT_EQ(reports, "5:r ");
+  EXPECT_TRUE(model_.Validate());
+  EXPECT_EQ(reports, "");
 }
 
 TEST_F(ObjModelTest, UnparsedEntityReferenceBecomesAnEntityReferenceNode) {
@@ -368,6 +378,19 @@ TEST_F(ObjModelTest, ValidateUsesTheParsersStandaloneFacts) {
   ASSERT_TRUE(Load("<?xml version='1.0' standalone='yes'?><!DOCTYPE r [<!ELEMENT r (#PCDATA)>]><r>x</r>"));
   EXPECT_TRUE(model_.Validate());
   EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(ObjModelTest, StandaloneIsTheDocumentsOwnDeclaration) {
+  WriteFile(Path("ext.dtd"),
+            "<?xml version='1.0' encoding='UTF-8' standalone='no'?>"
+            "<!ELEMENT r (#PCDATA)><!ENTITY e SYSTEM 'e.ent'>");
+  WriteFile(Path("e.ent"), "x");
+  std::vector<int> codes;
+  model_.OnInvalidDocument = [&codes](rt::TObject*, int code, TXpNode*, bool&) { codes.push_back(code); };
+  ASSERT_TRUE(Load("<?xml version='1.0' standalone='yes'?><!DOCTYPE r SYSTEM 'ext.dtd'><r>&e;</r>"))
+      << model_.ErrorList().Text();
+  EXPECT_FALSE(model_.Validate());
+  EXPECT_EQ(codes, std::vector<int>{vcStandaloneExternal});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "DtdTreeBuilder.h"
 #include "platform/CodePage.h"
 #include "xml/base/XpDTDCodes.h"
+#include "xml/objmodel/XpContentModel.h"
 #include "xml/objmodel/XpValidator.h"
 
 namespace xp::test {
@@ -98,8 +99,9 @@ TEST_F(ValidatorTest, NamesCompareExactlyWhateverIgnoreCaseSays) {
   tree_.Document().SetIgnoreCase(true);
   tree_.DocType(u"R");
   tree_.Element(u"R", u"EMPTY");
-  tree_.Add(u"r");
-  EXPECT_EQ(Validate(), "4:nil 5:r");
+  tree_.Attlist(u"R", {{.name = u"x"}});
+  tree_.SetAttribute(tree_.Add(u"r"), u"x", u"1");
+  EXPECT_EQ(Validate(), "4:nil 5:r 10:r");
 }
 
 TEST_F(ValidatorTest, ReportsWithinOneElementComeInTheFixedOrder) {
@@ -137,9 +139,9 @@ TEST_F(ValidatorTest, AttributeChecks) {
        {{.name = u"k", .attrType = atEnumeration, .enumeration = {u"v", u"w"}, .valueType = dvFixed, .value = u"v"}}, u"k", u"w",
        true, ""},
       {"undeclared attribute", {{.name = u"k"}}, u"K", u"1", true, "15:K"},
-      {"second definition of a name is not read for other types",
+      {"the first definition of a name binds",
        {{.name = u"k", .valueType = dvFixed, .value = u"v"}, {.name = u"k"}}, u"k", u"w", true, "11:k"},
-      {"a later enumeration that lists the value does not undo the report",
+      {"the first enumeration binds",
        {{.name = u"k", .attrType = atEnumeration, .enumeration = {u"a"}}, {.name = u"k", .attrType = atEnumeration, .enumeration = {u"b"}}},
        u"k", u"b", true, "12:k"},
   };
@@ -156,15 +158,29 @@ TEST_F(ValidatorTest, AttributeChecks) {
   }
 }
 
-TEST_F(ValidatorTest, OnlyTheFirstAttlistOfAnElementIsRead) {
-  tree_.DocType(u"r");
+TEST_F(ValidatorTest, EveryAttlistCountsAndTheFirstDefinitionOfAnAttributeBinds) {
+  TXpDocumentType& internal = tree_.DocType(u"r");
+  TXpDocumentType& external = tree_.ExternalDTD();
   tree_.Element(u"r", u"EMPTY");
   tree_.Attlist(u"r", {{.name = u"a"}});
-  tree_.Attlist(u"r", {{.name = u"b", .valueType = dvRequired}});
+  tree_.Attlist(u"r", {{.name = u"a", .valueType = dvRequired}, {.name = u"b", .valueType = dvFixed, .value = u"2"}});
+  // An external parameter entity's declarations, where its reference stood.
+  TXpNodeRef<TXpDocumentType> module = tree_.Document().CreateDocumentType(u"m.mod", true);
+  internal.AppendChild(module.Get());
+  tree_.Attlist(u"r", {{.name = u"b"}, {.name = u"c", .valueType = dvRequired}}, module.Get());
+  tree_.Attlist(u"r", {{.name = u"c"}, {.name = u"d", .valueType = dvRequired}}, &external);
   TXpElement& root = tree_.Add(u"r");
-  tree_.SetAttribute(root, u"a", u"1");
-  tree_.SetAttribute(root, u"b", u"2");
-  EXPECT_EQ(Validate(), "15:b");
+  tree_.SetAttribute(root, u"b", u"1");
+  tree_.SetAttribute(root, u"e", u"1");
+  EXPECT_EQ(Validate(), "11:b 15:e 13:r 13:r");
+}
+
+TEST_F(ValidatorTest, AttlistWithoutDefinitionsLeavesEachAttributeUndeclared) {
+  tree_.DocType(u"r");
+  tree_.Element(u"r", u"EMPTY");
+  tree_.Attlist(u"r", {});
+  tree_.SetAttribute(tree_.Add(u"r"), u"a", u"1");
+  EXPECT_EQ(Validate(), "15:a");
 }
 
 TEST_F(ValidatorTest, DeclarationsAreFoundInConditionalSectionsAndTheExternalSubset) {
@@ -200,8 +216,9 @@ TEST_F(ValidatorTest, MixedContentChecksNamesOnly) {
   EXPECT_EQ(Validate(), "7:x");
 }
 
-// Each row validates <r> with the model given and the children listed (a, b, c, d and x are
-// declared EMPTY; "!" is a comment, "?" a processing instruction).
+// Each row validates <r> with the model given and the children listed (a, b, c, d, v and x
+// are declared EMPTY; "!" is a comment, "?" a processing instruction, "#text" text,
+// "#space" whitespace text, "#cdata" a CDATA section).
 TEST_F(ValidatorTest, ContentModels) {
   struct Case {
     std::u16string model;
@@ -210,47 +227,91 @@ TEST_F(ValidatorTest, ContentModels) {
   };
   const Case cases[] = {
       {u"(a,b)", u"a b", ""},
-      {u"(a,b)", u"a ! b ?", "9:r"},  // a trailing comment is a child that remains
+      {u"(a,b)", u"! a ! b ?", ""},  // comments and processing instructions take no part
       {u"(a,b)", u"a", "8:r"},
-      {u"(a,b)", u"b a", "8:r"},
-      {u"(a,b)", u"a b c", "7:c 9:r"},
-      {u"(b)", u"b !", "9:r"},
-      {u"(b)", u"!", "8:r"},
-      {u"(a|b)", u"b", ""},
-      {u"(a|b)", u"! b", ""},
-      {u"(a|b)", u"c", "7:c 8:r"},
+      {u"(a,b)", u"b a", "8:r"},      // b may only come after the missing a
+      {u"(a,b,c)", u"a c", "8:r"},
+      {u"(a,b)", u"a b c", "7:c"},    // c is nowhere in the model, and passed over
+      {u"(a,b)", u"c a", "7:c 8:r"},
+      {u"(a,b)", u"a a b", "7:a"},    // the second a has no place
+      {u"(a,b)", u"a b b", "9:r"},    // the model is complete: b is left over
       {u"(a|b)", u"a b", "9:r"},
-      {u"(a|b)*", u"", "9:r"},  // a starred model reports an element without children
+      {u"(a|b)", u"c", "7:c 8:r"},
+      {u"(b)", u"!", "8:r"},
+      {u"(a|b)*", u"", ""},
       {u"(a|b)*", u"a b b a", ""},
+      {u"(a,b)?", u"", ""},
       {u"(a+)", u"a a a", ""},
       {u"(a+)", u"", "8:r"},
-      {u"(a*)", u"", ""},
       {u"(a*,b)", u"a ! a b", ""},
-      {u"(a?,b)", u"b", ""},
-      {u"(a?,b)", u"! a b", "8:r"},  // no comment is skipped before an optional name
-      {u"(a,b)?", u"", "9:r"},        // an optional model reports an element without children
-      {u"(a,b)?", u"a b", ""},
-      {u"(a?,b?)*", u"x", "7:x"},   // the repetition consumes nothing and ends
+      {u"(a?,b)", u"! a b", ""},
+      {u"(a?,b?)*", u"x", "7:x"},
       {u"(a,(b|c)*,d)", u"a b c b d", ""},
       {u"(a,(b|c)*,d)", u"a d", ""},
       {u"(a,(b,c)?,d)", u"a d", ""},
-      {u"(a,(b,c)?,d)", u"a b c d", ""},
-      {u"(a,(b,c),d)", u"a d", "8:r 8:r"},  // the nested group and the model both miss
-      {u"((a,b)|c)", u"c", ""},
-      {u"(c|(a,b))", u"a b", "8:r"},  // a choice settles on names: a nested group cannot take a
-      {u"(a,(b,c)+,d)", u"a b c d", "8:r"},  // the nested "+" group is tried once more
-      {u"(a,(b)+)", u"a b", "8:r"},
-      {u"(a,(b)*)", u"a b b", ""},
+      {u"(a,(b,c)?,d)", u"a b d", "8:r"},
+      {u"(a,(b,c)?)", u"a c", "8:r"},  // complete, but c may only follow the missing b
+      {u"((a,b)+)", u"a b a b", ""},
+      {u"((a,b)+)", u"a b a", "8:r"},
+      {u"(((a,b))?,v)", u"v", ""},
+      {u"(a|(b|v))", u"b", ""},
+      {u"((a,b)|v)", u"a v", "7:v"},  // a failed alternative gives back nothing it took
+      {u"(c|(a,b))", u"a b", ""},
+      {u"(a,(b,c)+,d)", u"a b c b c d", ""},
+      {u"((a,b)|(a,c))", u"a c", ""},  // a model that is not deterministic still matches
+      {u"(a*,a)", u"a a a", ""},
+      // Character data is matched like a child that the model cannot place.
+      {u"(a)", u"#space a #space", ""},
+      {u"(a)", u"a #text", "9:r"},
+      {u"(a,b)", u"#cdata a b", "9:r"},
+      {u"(a)", u"x #text", "7:x 9:r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::WideToSystem(c.model + u" with " + c.children));
     tree_ = DtdTreeBuilder();
     tree_.DocType(u"r");
     tree_.Element(u"r", c.model);
-    for (const char16_t* name : {u"a", u"b", u"c", u"d", u"x"}) tree_.Element(name, u"EMPTY");
+    for (const char16_t* name : {u"a", u"b", u"c", u"d", u"v", u"x"}) tree_.Element(name, u"EMPTY");
     tree_.AddChildren(tree_.Add(u"r"), c.children);
     EXPECT_EQ(Validate(), c.reports);
     EXPECT_EQ(valid_, c.reports.empty());
+  }
+}
+
+TEST_F(ValidatorTest, EmptyAndMixedContentWithCharacterData) {
+  tree_.DocType(u"r");
+  tree_.Element(u"r", u"(#PCDATA|e)*");
+  tree_.Element(u"e", u"EMPTY");
+  TXpElement& root = tree_.Add(u"r");
+  tree_.AddChildren(root, u"#text #cdata e #text");
+  tree_.AddChildren(tree_.Add(u"e", &root), u"#cdata");
+  EXPECT_EQ(Validate(), "6:e");
+}
+
+// A model that is far from deterministic makes a new state of its automaton for almost
+// every child. With a small cache, which starts afresh many times along the way, every step
+// must answer what the default cache answers.
+TEST(ContentModelTest, CacheThatStartsAfreshAnswersAlike) {
+  std::u16string text = u"((a|b)*,a";
+  for (int i = 0; i < 8; ++i) text += u",(a|b)";
+  text += u")";
+  DtdTreeBuilder tree;
+  tree.DocType(u"r");
+  const auto& group = static_cast<const TXpDTDElementGroup&>(*tree.Element(u"r", text).FirstChild());
+  TXpContentModel large(group);
+  TXpContentModel small(group, 64);
+  const int32_t symbols[] = {large.Symbol(u"a"), large.Symbol(u"b")};
+  ASSERT_EQ(small.Symbol(u"b"), symbols[1]);
+  int32_t atLarge = TXpContentModel::Start();
+  int32_t atSmall = TXpContentModel::Start();
+  uint32_t bits = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    bits = bits * 1103515245 + 12345;
+    const int32_t symbol = symbols[(bits >> 16) % 2];
+    atLarge = large.Next(atLarge, symbol);
+    atSmall = small.Next(atSmall, symbol);
+    ASSERT_NE(atSmall, TXpContentModel::kNone);
+    ASSERT_EQ(small.Accepts(atSmall), large.Accepts(atLarge)) << "after child " << i;
   }
 }
 
