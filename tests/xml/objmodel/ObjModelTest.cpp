@@ -240,6 +240,17 @@ TEST_F(ObjModelTest, ExternalParameterEntitiesStayWhereTheyWereReferenced) {
   EXPECT_EQ(reports, "");
 }
 
+// Comments anywhere in an install script take no part in its validation.
+TEST_F(ObjModelTest, InstallScriptWithCommentsValidates) {
+  ASSERT_TRUE(Load("<!DOCTYPE install [<!ELEMENT install (copy|successmsg)*>\n"
+                   "<!ELEMENT copy (file?, to)><!ELEMENT file (#PCDATA)><!ELEMENT to (#PCDATA)>\n"
+                   "<!ELEMENT successmsg (#PCDATA)>]>\n"
+                   "<install><!-- files --><copy><!-- which --><file>a</file><to>b</to></copy>\n"
+                   "<copy><!-- none --><to>c</to></copy><successmsg>Done</successmsg><!-- end --></install>"))
+      << model_.ErrorList().Text();
+  EXPECT_TRUE(model_.Validate());
+}
+
 TEST_F(ObjModelTest, UnparsedEntityReferenceBecomesAnEntityReferenceNode) {
   ASSERT_TRUE(Load("<!DOCTYPE r [<!NOTATION n SYSTEM 'v'><!ENTITY u SYSTEM 'u.bin' NDATA n>"
                    "<!ATTLIST r f ENTITY #IMPLIED>]><r f='u'><a/>&u;</r>"))
