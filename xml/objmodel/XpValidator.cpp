@@ -72,12 +72,13 @@ class TXpElementCheck {
     return valid;
   }
 
-  /// Checks `attribute` against the definition that binds its name. An enumerated value is
-  /// only checked against the list, also when the definition is #FIXED.
+  /// Checks `attribute` against the definition that binds its name. The value of an
+  /// enumerated or NOTATION attribute is only checked against its list, also when the
+  /// definition is #FIXED.
   bool CheckAttribute(TXpNode& attribute, const TXpElementDeclarations& declared) {
     const TXpDTDAttDefinition* definition = declared.Attribute(attribute.NodeName());
     if (definition == nullptr) return Violation(vcAttributeNotDeclared, attribute);
-    if (definition->AttrType() == atEnumeration) {
+    if (definition->AttrType() == atEnumeration || definition->AttrType() == atNOTATION) {
       return InEnumeration(*definition, attribute.NodeValue()) || Violation(vcValueNotInEnumeration, attribute);
     }
     if (definition->ValueType() == dvFixed && attribute.NodeValue() != definition->NodeValue())

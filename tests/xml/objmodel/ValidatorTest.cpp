@@ -133,6 +133,7 @@ TEST_F(ValidatorTest, AttributeChecks) {
        true, "12:k"},
       {"enumeration listed", {{.name = u"k", .attrType = atEnumeration, .enumeration = {u"no", u"yes"}}}, u"k", u"yes", true,
        ""},
+      {"notation not listed", {{.name = u"k", .attrType = atNOTATION, .enumeration = {u"gif"}}}, u"k", u"png", true, "12:k"},
       {"defaulted fixed value", {{.name = u"k", .valueType = dvFixed, .value = u"v"}}, u"k", u"v", false, ""},
       {"fixed value changed", {{.name = u"k", .valueType = dvFixed, .value = u"v"}}, u"k", u"w", true, "11:k"},
       {"fixed enumeration is only an enumeration",
