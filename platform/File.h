@@ -16,6 +16,8 @@ enum class FileAccess {
   kReadDenyWriters,  ///< read only; other writers are refused while the file is open
   kCreate,           ///< create or truncate, then read and write
   kReadWrite,        ///< open an existing file for reading and writing
+  kAppend,           ///< create if missing, then write only, every write at the end; others
+                     ///< may read and append meanwhile
 };
 
 enum class SeekFrom { kBeginning, kCurrent, kEnd };

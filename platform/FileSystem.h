@@ -2,17 +2,22 @@
 //
 // Paths are 8-bit Windows paths in the system code page, as in File.h: "\" delimited, with
 // drive letters, relative to the working directory. Failures are answered as false, empty
-// text or no value; nothing here throws.
+// text or no value, and where a caller needs to say why, as a std::error_code in the
+// system's words too; nothing here throws.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
 /// True when `path` names an existing file (not a directory).
 bool FileExists(const std::string& path);
+/// As above; when the answer is false, `error` says why (std::errc::is_a_directory for a
+/// directory), else it is cleared.
+bool FileExists(const std::string& path, std::error_code& error);
 
 /// True when `path` names an existing directory.
 bool DirectoryExists(const std::string& path);
@@ -24,9 +29,14 @@ bool DirectoryExists(const std::string& path);
 /// the nearest end of that range. No value when `path` is no file or cannot be read.
 std::optional<uint32_t> FileDosDateTime(const std::string& path);
 
+/// The size in bytes of the file `path`; no value when it is no file or cannot be read.
+std::optional<uint64_t> FileSize(const std::string& path);
+
 /// Creates the directory `path` together with every missing directory above it; a
 /// trailing "\" is allowed. Never creates a drive. True when the directory exists after.
 bool CreateDirectories(const std::string& path);
+/// As above; when the answer is false, `error` says why, else it is cleared.
+bool CreateDirectories(const std::string& path, std::error_code& error);
 
 /// The process's working directory as a full Windows path ("Z:\work"; a drive root keeps its "\").
 std::string CurrentDirectory();

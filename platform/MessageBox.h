@@ -20,6 +20,11 @@ enum class MessageBoxKind {
 /// Shows a box and returns when it is gone.
 void ShowMessageBox(const std::string& caption, MessageBoxKind kind, const std::string& text);
 
+/// What a silent run does with a box instead of showing it: where boxes are text on the
+/// terminal anyway, the text goes to standard error, whatever its kind; where boxes are
+/// windows, nowhere.
+void WriteSilencedBox(const std::string& caption, const std::string& text);
+
 /// A box written as text, where no box can be shown: the caption on a line of its own, then
 /// the text with each CR LF written as a line break, then a line break unless the text
 /// already ends with one.

@@ -1,12 +1,16 @@
 // The shell's file operations: copy a file into a directory, delete files and directory trees.
 //
-// One call names one source path. The request and the answer carry what the Windows shell
-// call takes and gives back, so the Windows build hands them on as they are; the function
-// codes and flag bits have the shell's values. Nothing here throws.
+// One call names one source path. The request carries what the Windows shell call takes, so
+// the Windows build hands it on as it is; the function codes and flag bits have the shell's
+// values. A failure comes back as a std::error_code in the system's own words (errno, a
+// Windows error, or the shell's own codes, each converted here at the boundary), whose
+// std::errc condition tells a missing file from a refused one. Nothing here throws.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
@@ -16,16 +20,26 @@ enum class ShellFunction : uint32_t {
 };
 
 using ShellFlags = uint16_t;
+inline constexpr ShellFlags kShellSilent = 0x04;          ///< show no progress window
 inline constexpr ShellFlags kShellNoConfirmation = 0x10;  ///< answer every question with yes
 inline constexpr ShellFlags kShellFilesOnly = 0x80;       ///< a wildcard matches files only
+inline constexpr ShellFlags kShellNoErrorUI = 0x400;      ///< show no error window, which would wait
 
 struct ShellOperationResult {
-  int result = 0;                      ///< 0 on success, else the platform's error code
+  std::error_code error;               ///< empty on success, else why the operation failed
   bool fAnyOperationsAborted = false;  ///< the user cancelled some part of the operation
 
   /// The operation counts as failed when either of the two says so.
-  bool Failed() const { return result != 0 || fAnyOperationsAborted; }
+  bool Failed() const { return error || fAnyOperationsAborted; }
+  /// Why the operation failed: `error`, or std::errc::operation_canceled when only the
+  /// cancellation says so; empty after a success.
+  std::error_code Reason() const {
+    return error || !fAnyOperationsAborted ? error : std::make_error_code(std::errc::operation_canceled);
+  }
 };
+
+/// Told, now and then while one file is copied, how many of its bytes are done.
+using ShellCopyProgress = std::function<void(uint64_t bytesDone)>;
 
 /// Runs one shell file operation without asking the user anything (kShellNoConfirmation).
 ///
@@ -40,7 +54,10 @@ struct ShellOperationResult {
 /// neither are the directories in it through a wildcard: both fail.
 /// Deletion is permanent; a symbolic link is deleted itself, never what it points to.
 /// A path holding a NUL byte names no file and fails.
+/// `progress`, when set, hears of a long copy's bytes where the system shows no progress
+/// window of its own.
 ShellOperationResult ShellFileOperation(ShellFunction function, const std::string& source,
-                                        const std::string& destination, ShellFlags flags);
+                                        const std::string& destination, ShellFlags flags,
+                                        const ShellCopyProgress& progress = {});
 
 }  // namespace platform

@@ -23,6 +23,7 @@ File File::Open(const std::string& path, FileAccess access, std::error_code& err
     case FileAccess::kReadDenyWriters: flags |= O_RDONLY; break;
     case FileAccess::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case FileAccess::kReadWrite: flags |= O_RDWR; break;
+    case FileAccess::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
   }
   const int fd = ::open(posix::NativePath(path).c_str(), flags, 0666);
   if (fd < 0) {

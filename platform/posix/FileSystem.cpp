@@ -44,6 +44,19 @@ bool FileExists(const std::string& path) {
   return posix::StatWindowsPath(path, status) && S_ISREG(status.st_mode);
 }
 
+bool FileExists(const std::string& path, std::error_code& error) {
+  struct stat status {};
+  errno = 0;
+  if (!posix::StatWindowsPath(path, status)) {
+    error.assign(errno != 0 ? errno : ENOENT, std::generic_category());
+  } else if (!S_ISREG(status.st_mode)) {
+    error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+  } else {
+    error.clear();
+  }
+  return !error;
+}
+
 bool DirectoryExists(const std::string& path) {
   struct stat status {};
   return posix::StatWindowsPath(path, status) && S_ISDIR(status.st_mode);
@@ -57,9 +70,24 @@ std::optional<uint32_t> FileDosDateTime(const std::string& path) {
   return PackDosDateTime(local);
 }
 
+std::optional<uint64_t> FileSize(const std::string& path) {
+  struct stat status {};
+  if (!posix::StatWindowsPath(path, status) || !S_ISREG(status.st_mode)) return std::nullopt;
+  return static_cast<uint64_t>(status.st_size);
+}
+
 bool CreateDirectories(const std::string& path) {
+  std::error_code error;
+  return CreateDirectories(path, error);
+}
+
+bool CreateDirectories(const std::string& path, std::error_code& error) {
+  error.clear();
   const posix::WindowsPathParts parts = posix::SplitWindowsPath(path);
-  if (!parts.valid) return false;
+  if (!parts.valid) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
   const std::vector<std::string> components = posix::ResolveComponents(parts);
   std::string directory = parts.driveRoot;
   for (const std::string& component : components) directory += "/" + component;
@@ -68,9 +96,14 @@ bool CreateDirectories(const std::string& path) {
   directory = parts.driveRoot;
   for (const std::string& component : components) {
     directory += "/" + component;
-    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+      error.assign(errno, std::generic_category());
+      return false;
+    }
   }
-  return IsNativeDirectory(directory);
+  if (IsNativeDirectory(directory)) return true;
+  error = std::make_error_code(std::errc::not_a_directory);  // a file holds one of the names
+  return false;
 }
 
 std::string CurrentDirectory() {

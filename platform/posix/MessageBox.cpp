@@ -3,15 +3,17 @@
 // for the user.
 #include "platform/MessageBox.h"
 
-#include <cstdio>
+#include "platform/Console.h"
 
 namespace platform {
 
 void ShowMessageBox(const std::string& caption, MessageBoxKind kind, const std::string& text) {
-  const std::string lines = MessageBoxAsText(caption, text);
-  std::FILE* stream = kind == MessageBoxKind::kInformation ? stdout : stderr;
-  std::fwrite(lines.data(), 1, lines.size(), stream);
-  std::fflush(stream);
+  WriteStandardStream(kind == MessageBoxKind::kInformation ? StandardStream::kOutput : StandardStream::kError,
+                      MessageBoxAsText(caption, text));
+}
+
+void WriteSilencedBox(const std::string& caption, const std::string& text) {
+  WriteStandardStream(StandardStream::kError, MessageBoxAsText(caption, text));
 }
 
 }  // namespace platform

@@ -1,7 +1,11 @@
 #include "platform/Process.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/posix/NativePath.h"
 
@@ -16,5 +20,17 @@ std::string ProgramPath() {
   }();
   return path;
 }
+
+std::string UserName() {
+  const uid_t user = ::geteuid();
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return "uid " + std::to_string(user);
+}
+
+std::string MachineDescription() { return "Wine prefix " + posix::WinePrefix(); }
 
 }  // namespace platform

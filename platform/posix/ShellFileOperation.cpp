@@ -75,12 +75,18 @@ std::string DirectoryOf(const std::string& nativePath) {
   return slash == 0 ? "/" : nativePath.substr(0, slash);
 }
 
-// Moves every byte of `in` to `out`, in the kernel where it can.
-bool CopyBytes(int in, int out) {
+// Moves every byte of `in` to `out`, in the kernel where it can. With `progress`, the bytes
+// move in steps small enough to tell it how far the copy is now and then.
+bool CopyBytes(int in, int out, const ShellCopyProgress& progress) {
+  const size_t step = progress ? size_t{16} << 20 : size_t{1} << 30;
+  uint64_t bytesDone = 0;
   while (true) {
-    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, step, 0);
     if (copied == 0) return true;
-    if (copied > 0) continue;
+    if (copied > 0) {
+      if (progress) progress(bytesDone += static_cast<uint64_t>(copied));
+      continue;
+    }
     if (errno == EINTR) continue;
     if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
     break;
@@ -99,10 +105,12 @@ bool CopyBytes(int in, int out) {
       if (put <= 0) return false;
       done += put;
     }
+    if (progress) progress(bytesDone += static_cast<uint64_t>(got));
   }
 }
 
-int CopyIntoDirectory(const std::string& source, const std::string& destination) {
+int CopyIntoDirectory(const std::string& source, const std::string& destination,
+                      const ShellCopyProgress& progress) {
   const std::string nativeSource = posix::NativePath(source);
   if (nativeSource.empty()) return EINVAL;
   // Non-blocking, so that a FIFO named as the source cannot hang the open.
@@ -130,7 +138,7 @@ int CopyIntoDirectory(const std::string& source, const std::string& destination)
   TempFileBeside temp(targetDirectory);
   if (!temp.IsOpen()) return LastError();
   const struct timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
-  if (!CopyBytes(in.Get(), temp.Fd()) || ::fchmod(temp.Fd(), sourceStatus.st_mode & 0777) != 0 ||
+  if (!CopyBytes(in.Get(), temp.Fd(), progress) || ::fchmod(temp.Fd(), sourceStatus.st_mode & 0777) != 0 ||
       ::futimens(temp.Fd(), times) != 0 || !temp.Close() || !temp.RenameTo(nativeTarget)) {
     return LastError();
   }
@@ -186,14 +194,16 @@ int Delete(const std::string& source, ShellFlags flags) {
 }  // namespace
 
 ShellOperationResult ShellFileOperation(ShellFunction function, const std::string& source,
-                                        const std::string& destination, ShellFlags flags) {
-  ShellOperationResult answer;
+                                        const std::string& destination, ShellFlags flags,
+                                        const ShellCopyProgress& progress) {
   errno = 0;
+  int result = EINVAL;
   switch (function) {
-    case ShellFunction::kCopy: answer.result = CopyIntoDirectory(source, destination); break;
-    case ShellFunction::kDelete: answer.result = Delete(source, flags); break;
-    default: answer.result = EINVAL; break;
+    case ShellFunction::kCopy: result = CopyIntoDirectory(source, destination, progress); break;
+    case ShellFunction::kDelete: result = Delete(source, flags); break;
   }
+  ShellOperationResult answer;
+  if (result != 0) answer.error.assign(result, std::generic_category());
   return answer;
 }
 

@@ -28,13 +28,20 @@ File File::Open(const std::string& path, FileAccess access, std::error_code& err
   }
   DWORD rights = GENERIC_READ | GENERIC_WRITE;
   DWORD disposition = OPEN_EXISTING;
+  // Others may read while the file is open, never write; except appenders, who share it.
+  DWORD sharing = FILE_SHARE_READ;
   switch (access) {
     case FileAccess::kReadDenyWriters: rights = GENERIC_READ; break;
     case FileAccess::kCreate: disposition = CREATE_ALWAYS; break;
     case FileAccess::kReadWrite: break;
+    case FileAccess::kAppend:
+      // Without the right to write data anywhere, every write goes to the end.
+      rights = FILE_APPEND_DATA | SYNCHRONIZE;
+      disposition = OPEN_ALWAYS;
+      sharing = FILE_SHARE_READ | FILE_SHARE_WRITE;
+      break;
   }
-  // Others may read while the file is open, never write.
-  const HANDLE handle = ::CreateFileA(path.c_str(), rights, FILE_SHARE_READ, nullptr, disposition,
+  const HANDLE handle = ::CreateFileA(path.c_str(), rights, sharing, nullptr, disposition,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = win32::LastWindowsError();

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include <vector>
+
 #include "platform/win32/WindowsSupport.h"
 
 namespace platform {
@@ -32,6 +34,18 @@ bool FileExists(const std::string& path) {
   return data && !IsDirectory(*data);
 }
 
+bool FileExists(const std::string& path, std::error_code& error) {
+  const auto data = AttributesOf(path);
+  if (!data) {
+    error = win32::IsUsablePath(path) ? win32::LastWindowsError() : win32::WindowsError(ERROR_INVALID_NAME);
+  } else if (IsDirectory(*data)) {
+    error = std::make_error_code(std::errc::is_a_directory);
+  } else {
+    error.clear();
+  }
+  return !error;
+}
+
 bool DirectoryExists(const std::string& path) {
   const auto data = AttributesOf(path);
   return data && IsDirectory(*data);
@@ -48,17 +62,46 @@ std::optional<uint32_t> FileDosDateTime(const std::string& path) {
   return PackDosDateTime(parts);
 }
 
+std::optional<uint64_t> FileSize(const std::string& path) {
+  const auto data = AttributesOf(path);
+  if (!data || IsDirectory(*data)) return std::nullopt;
+  return (uint64_t{data->nFileSizeHigh} << 32) | data->nFileSizeLow;
+}
+
 bool CreateDirectories(const std::string& path) {
+  std::error_code error;
+  return CreateDirectories(path, error);
+}
+
+bool CreateDirectories(const std::string& path, std::error_code& error) {
+  error.clear();
   const std::string full = win32::FullPathName(path);
-  if (full.empty()) return false;
+  if (full.empty()) {
+    error = win32::WindowsError(ERROR_INVALID_NAME);
+    return false;
+  }
   // Every level is attempted from the top; the levels that exist already, and the drive or
   // share above them, refuse harmlessly.
+  std::vector<std::string> levels;
   for (size_t delimiter = full.find_first_of("\\/", 1); delimiter != std::string::npos;
        delimiter = full.find_first_of("\\/", delimiter + 1)) {
-    ::CreateDirectoryA(full.substr(0, delimiter).c_str(), nullptr);
+    levels.push_back(full.substr(0, delimiter));
   }
-  ::CreateDirectoryA(full.c_str(), nullptr);
-  return DirectoryExists(full);
+  levels.push_back(full);
+  for (const std::string& level : levels) ::CreateDirectoryA(level.c_str(), nullptr);
+  if (DirectoryExists(full)) return true;
+  // The first level that is no directory says why, when asked again.
+  for (const std::string& level : levels) {
+    if (DirectoryExists(level)) continue;
+    if (FileExists(level)) {
+      error = std::make_error_code(std::errc::not_a_directory);
+    } else if (!::CreateDirectoryA(level.c_str(), nullptr)) {
+      error = win32::LastWindowsError();
+    }
+    break;
+  }
+  if (!error) error = win32::WindowsError(ERROR_PATH_NOT_FOUND);
+  return false;
 }
 
 std::string CurrentDirectory() {

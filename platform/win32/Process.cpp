@@ -19,4 +19,16 @@ std::string ProgramPath() {
   }
 }
 
+std::string UserName() {
+  char name[257];  // the longest user name and its NUL
+  DWORD size = sizeof name;
+  return ::GetUserNameA(name, &size) ? std::string(name) : std::string("unknown");
+}
+
+std::string MachineDescription() {
+  char name[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = sizeof name;
+  return "Windows computer " + (::GetComputerNameA(name, &size) ? std::string(name, size) : std::string("unknown"));
+}
+
 }  // namespace platform

@@ -38,31 +38,42 @@ TEST_F(ShellFileOperationTest, CopyReplacesAnExistingFile) {
   EXPECT_EQ(ReadFile(Path("dest\\app.dll")), "new");
 }
 
-TEST_F(ShellFileOperationTest, CopyFailures) {
+TEST_F(ShellFileOperationTest, CopyFailuresSayWhy) {
   WriteFile(Path("app.dll"), "x");
   ASSERT_TRUE(CreateDirectories(Path("dest")));
   ASSERT_TRUE(CreateDirectories(Path("folder")));
   const struct {
     const char* what;
     std::string source, destination;
+    std::errc reason;
   } rows[] = {
-      {"missing source", Path("none.dll"), Path("dest")},
-      {"directory as source", Path("folder"), Path("dest")},
-      {"missing destination", Path("app.dll"), Path("nowhere")},
-      {"file as destination", Path("app.dll"), Path("app.dll")},
-      {"empty destination", Path("app.dll"), ""},
-      {"onto itself", Path("app.dll"), dir_},
-      {"NUL in the source", Path(std::string("app.dll\0x", 9)), Path("dest")},
+      {"missing source", Path("none.dll"), Path("dest"), std::errc::no_such_file_or_directory},
+      {"directory as source", Path("folder"), Path("dest"), std::errc::is_a_directory},
+      {"missing destination", Path("app.dll"), Path("nowhere"), std::errc::no_such_file_or_directory},
+      {"file as destination", Path("app.dll"), Path("app.dll"), std::errc::not_a_directory},
+      {"empty destination", Path("app.dll"), "", std::errc::no_such_file_or_directory},
+      {"onto itself", Path("app.dll"), dir_, std::errc::file_exists},
+      {"NUL in the source", Path(std::string("app.dll\0x", 9)), Path("dest"), std::errc::invalid_argument},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     const ShellOperationResult result = Copy(row.source, row.destination);
     EXPECT_TRUE(result.Failed());
-    EXPECT_NE(result.result, 0);
+    EXPECT_EQ(result.error, row.reason) << result.error.message();
+    EXPECT_EQ(result.Reason(), result.error);
+    EXPECT_FALSE(result.error.message().empty());
     EXPECT_FALSE(result.fAnyOperationsAborted);
   }
   EXPECT_EQ(ReadFile(Path("app.dll")), "x");
   EXPECT_FALSE(FileExists(Path("dest\\app.dll")));
+}
+
+TEST(ShellOperationResult, ACancellationWithoutAnErrorSaysSo) {
+  ShellOperationResult cancelled;
+  cancelled.fAnyOperationsAborted = true;
+  EXPECT_TRUE(cancelled.Failed());
+  EXPECT_EQ(cancelled.Reason(), std::errc::operation_canceled);
+  EXPECT_FALSE(ShellOperationResult().Reason());
 }
 
 TEST_F(ShellFileOperationTest, DeleteRemovesAFileOrAWholeTree) {
@@ -78,9 +89,10 @@ TEST_F(ShellFileOperationTest, DeleteRemovesAFileOrAWholeTree) {
 }
 
 TEST_F(ShellFileOperationTest, DeletingWhatIsMissingFails) {
-  EXPECT_TRUE(Delete(Path("missing.txt"), kShellNoConfirmation | kShellFilesOnly).Failed());
-  EXPECT_TRUE(Delete(Path("missing\\")).Failed());
-  EXPECT_TRUE(Delete(Path("missing\\*.txt")).Failed());
+  for (const std::string& missing : {Path("missing.txt"), Path("missing\\"), Path("missing\\*.txt")}) {
+    SCOPED_TRACE(missing);
+    EXPECT_EQ(Delete(missing, kShellNoConfirmation | kShellFilesOnly).error, std::errc::no_such_file_or_directory);
+  }
   EXPECT_TRUE(Delete("").Failed());
 }
 

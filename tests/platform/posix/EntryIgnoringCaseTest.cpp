@@ -73,13 +73,13 @@ TEST_F(EntryIgnoringCaseTest, FilesThisProcessCopiesAreFoundInAnotherSpelling) {
   Touch(prefix_ + "/drive_c/Other.dat");
   EXPECT_FALSE(FileExists("C:\\box\\source.dat"));
   const auto copy = [](const char* source) {
-    return ShellFileOperation(ShellFunction::kCopy, source, "C:\\BOX", kShellNoConfirmation).result;
+    return ShellFileOperation(ShellFunction::kCopy, source, "C:\\BOX", kShellNoConfirmation).error;
   };
-  ASSERT_EQ(copy("C:\\Source.dat"), 0);
-  ASSERT_EQ(copy("C:\\Other.dat"), 0);
+  ASSERT_EQ(copy("C:\\Source.dat"), std::error_code());
+  ASSERT_EQ(copy("C:\\Other.dat"), std::error_code());
   EXPECT_EQ(NativePath("C:\\box\\SOURCE.DAT"), box_ + "/Source.dat");
   EXPECT_EQ(NativePath("C:\\BOX\\other.DAT"), box_ + "/Other.dat");
-  ASSERT_EQ(ShellFileOperation(ShellFunction::kDelete, "C:\\box\\SOURCE.dat", "", kShellNoConfirmation).result, 0);
+  ASSERT_FALSE(ShellFileOperation(ShellFunction::kDelete, "C:\\box\\SOURCE.dat", "", kShellNoConfirmation).Failed());
   EXPECT_EQ(FindEntryIgnoringCase(box_, "source.dat"), "");
 }
 
