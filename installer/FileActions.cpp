@@ -1,5 +1,7 @@
 #include "installer/FileActions.h"
 
+#include <cstdio>
+
 #include "runtime/IntConv.h"
 #include "runtime/TextCompare.h"
 
@@ -45,10 +47,25 @@ bool IsProtectedDriveRoot(const std::string& Path) {
   return rest.empty() || rest == "\\" || rest == "\\*.*";
 }
 
-bool RunShellOperation(platform::ShellFunction Function, const std::string& Source,
-                       const std::string& Destination, platform::ShellFlags Flags) {
-  if (Source.size() > kMaxShellSourcePath) return false;
-  return !platform::ShellFileOperation(Function, Source, Destination, Flags).Failed();
+bool HasWildcard(const std::string& Path) {
+  const size_t delimiter = Path.find_last_of("\\/:");
+  return Path.find_first_of("*?", delimiter == std::string::npos ? 0 : delimiter) != std::string::npos;
+}
+
+std::string DosDateTimeText(uint32_t DosDateTime) {
+  const uint32_t date = DosDateTime >> 16;
+  const uint32_t time = DosDateTime & 0xFFFF;
+  char text[48];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (date >> 9), (date >> 5) & 0xF,
+                date & 0x1F, time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2);
+  return text;
+}
+
+std::error_code RunShellOperation(platform::ShellFunction Function, const std::string& Source,
+                                  const std::string& Destination, platform::ShellFlags Flags,
+                                  const platform::ShellCopyProgress& Progress) {
+  if (Source.size() > kMaxShellSourcePath) return std::make_error_code(std::errc::filename_too_long);
+  return platform::ShellFileOperation(Function, Source, Destination, Flags, Progress).Reason();
 }
 
 }  // namespace inst

@@ -1,8 +1,11 @@
 // The text rules of the copy and delete instructions: version comparison, the collapsing
-// of doubled backslashes, and the paths that a directory deletion never touches.
+// of doubled backslashes, the paths that a directory deletion never touches, wildcards,
+// and how file times read in the report.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <system_error>
 
 #include "platform/ShellFileOperation.h"
 
@@ -27,10 +30,17 @@ bool IsProtectedDriveRoot(const std::string& Path);
 /// and the two NULs that end the list of sources.
 inline constexpr size_t kMaxShellSourcePath = 4095;
 
-/// Runs one shell file operation on `Source` and answers whether it succeeded (neither
-/// failed nor cancelled). A source longer than kMaxShellSourcePath fails without being
-/// tried rather than being cut short into another path.
-bool RunShellOperation(platform::ShellFunction Function, const std::string& Source,
-                       const std::string& Destination, platform::ShellFlags Flags);
+/// True when the last component of `Path` (after its last "\", "/" or ":") holds "*" or "?".
+bool HasWildcard(const std::string& Path);
+
+/// A last-write time packed as DOS date and time, as "YYYY-MM-DD HH:MM:SS".
+std::string DosDateTimeText(uint32_t DosDateTime);
+
+/// Runs one shell file operation on `Source` and answers why it failed or was cancelled;
+/// an empty code when it succeeded. A source longer than kMaxShellSourcePath fails without
+/// being tried rather than being cut short into another path.
+std::error_code RunShellOperation(platform::ShellFunction Function, const std::string& Source,
+                                  const std::string& Destination, platform::ShellFlags Flags,
+                                  const platform::ShellCopyProgress& Progress = {});
 
 }  // namespace inst

@@ -10,7 +10,14 @@
 
 namespace inst {
 
-TXMLInstaller::TXMLInstaller() : FObjModel(std::make_unique<xp::TXpObjModel>(nullptr)) {
+std::string ScriptPathOf(const std::string& ScriptName) {
+  return AddTrailingDelimiter(DirectoryPart(platform::ProgramPath())) + ScriptName;
+}
+
+TXMLInstaller::TXMLInstaller() : TXMLInstaller(FOwnReport) {}
+
+TXMLInstaller::TXMLInstaller(TRunReport& Report)
+    : FReport(Report), FObjModel(std::make_unique<xp::TXpObjModel>(nullptr)) {
   FObjModel->OnInvalidDocument = [this](rt::TObject* oOwner, int32_t wCode, xp::TXpNode* oNode,
                                         bool& bStop) {
     HandleInvalidDocument(oOwner, wCode, oNode, bStop);
@@ -23,20 +30,18 @@ TXMLInstaller::~TXMLInstaller() {
 }
 
 int TXMLInstaller::RunScript(const std::string& ScriptName) {
-  const std::string programDirectory = DirectoryPart(platform::ProgramPath());
   // A failure leaves relative paths where they were.
-  platform::SetCurrentDirectory(programDirectory);
-  const std::string scriptPath = AddTrailingDelimiter(programDirectory) + ScriptName;
+  platform::SetCurrentDirectory(DirectoryPart(platform::ProgramPath()));
 
-  if (!FObjModel->LoadSource(scriptPath)) {
-    platform::ShowMessageBox("Error", platform::MessageBoxKind::kError,
-                             "XML Parse error: " + FObjModel->ErrorList().Text());
+  if (!FObjModel->LoadSource(ScriptPathOf(ScriptName))) {
+    FReport.ShowBox("Error", platform::MessageBoxKind::kError,
+                    "XML Parse error: " + FObjModel->ErrorList().Text());
     return kOutcomeNotLoaded;
   }
   FValidationText.clear();
   if (!FObjModel->Validate()) {
-    platform::ShowMessageBox("Error", platform::MessageBoxKind::kError,
-                             "XML Validation errors: " + FValidationText);
+    FReport.ShowBox("Error", platform::MessageBoxKind::kError,
+                    "XML Validation errors: " + FValidationText);
     return kOutcomeNotLoaded;
   }
   return ProcessElements() ? kOutcomeSuccess : kOutcomeErrors;
@@ -53,5 +58,15 @@ void TXMLInstaller::AddVariable(const std::string& Name, const std::string& Valu
 }
 
 void TXMLInstaller::ExpandVariables(std::string& Text) const { FVariables.ExpandVariables(Text); }
+
+void TXMLInstaller::AddError(const std::string& Line) {
+  FErrors.Add(Line);
+  FReport.Error(Line);
+}
+
+platform::ShellFlags TXMLInstaller::WithRunFlags(platform::ShellFlags Flags) const {
+  // The shell's error window would wait for someone to close it.
+  return FReport.Silent() ? Flags | platform::kShellSilent | platform::kShellNoErrorUI : Flags;
+}
 
 }  // namespace inst

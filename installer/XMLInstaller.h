@@ -7,14 +7,21 @@
 // becomes one line of Errors(). Nothing here catches an exception: a registry value that is
 // not text raises ERegistryException out of RunScript.
 //
+// Every decision (a variable and where its path came from, each file copied or kept, each
+// deletion, each error line, each box) goes to the run's report as it is made. In a dry run
+// the decisions are made the same way, but nothing is copied or deleted.
+//
 // One installer serves one run: the lists only grow. All text is 8-bit text in the system
 // code page; names and texts of the document tree are converted on reading.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "installer/PathVariables.h"
+#include "installer/RunReport.h"
+#include "platform/ShellFileOperation.h"
 #include "runtime/Object.h"
 #include "runtime/StringList.h"
 
@@ -26,6 +33,7 @@ class TXpObjModel;
 
 namespace inst {
 
+class TCopyProgress;
 class TRegistry;
 
 /// Outcomes of RunScript.
@@ -37,12 +45,32 @@ inline constexpr int kOutcomeNotLoaded = 2;  ///< not loaded or not valid; alrea
 inline constexpr int kRegistryPathRead = 0;         ///< read; the path may still be empty
 inline constexpr int kRegistryPathUnspecified = 1;  ///< empty key path or value name
 inline constexpr int kRegistryKeyMissing = 2;       ///< the key does not exist
-inline constexpr int kRegistryValueMissing = 3;     ///< the key has no value of that name
+inline constexpr int kRegistryValueMissing = 3;     ///< the key has no value of that name, or
+                                                    ///< one whose text is empty
+inline constexpr int kRegistryKeyUnreadable = 4;    ///< the key is there but refuses to be read
+
+/// The path of the script `ScriptName`: a name in the program's directory.
+std::string ScriptPathOf(const std::string& ScriptName);
+
+/// What the copy of one file into a directory found, and so decided.
+struct TCopyJudgement {
+  bool Copy = true;             ///< the source is not older than the target, or there is none
+  bool TargetExists = false;    ///< the facts below are read only when there is a target
+  bool TargetHasHigherVersion = false;
+  std::string SourceVersion;    ///< empty: no version resource
+  std::string TargetVersion;
+  uint32_t SourceTime = 0;      ///< last-write times, packed as DOS date and time
+  uint32_t TargetTime = 0;
+};
 
 class TXMLInstaller : public rt::TObject {
  public:
   /// Creates the object model, with HandleInvalidDocument on its OnInvalidDocument event.
+  /// The run shows its boxes and keeps no log.
   TXMLInstaller();
+  /// The same, reporting to `Report`, which also says whether the run is a dry run and
+  /// whether it is silent.
+  explicit TXMLInstaller(TRunReport& Report);
   TXMLInstaller(const TXMLInstaller&) = delete;
   TXMLInstaller& operator=(const TXMLInstaller&) = delete;
   ~TXMLInstaller() override;
@@ -79,7 +107,7 @@ class TXMLInstaller : public rt::TObject {
   bool ProcessRegistryPath(const xp::TXpElement& Element);
   /// Reads the string value `ValueName` of `Key` (its first component names the root) as a
   /// directory path with a trailing "\". `Path` is empty unless the answer is
-  /// kRegistryPathRead, and may be empty then too.
+  /// kRegistryPathRead; a value with empty text counts as missing.
   static int ReadRegistryPath(std::string Key, const std::string& ValueName, std::string& Path);
   /// Gives `Registry` the rights KEY_READ and the root named by the first component of
   /// `Key` (HKEY_CURRENT_USER, else HKEY_LOCAL_MACHINE), and removes that component.
@@ -91,10 +119,14 @@ class TXMLInstaller : public rt::TObject {
   void ProcessCopy(const xp::TXpElement& Element);
   /// Copies the file `Source` into the directory `DestDir`, creating it, unless the file
   /// there is newer; a missing source, an empty destination or a failed copy is an error.
-  void CopyOneFile(const std::string& Source, const std::string& DestDir);
+  /// `Progress`, when given, hears how far the copy is.
+  void CopyOneFile(const std::string& Source, const std::string& DestDir,
+                   TCopyProgress* Progress = nullptr);
   /// True unless `DestDir` holds a file of the same name that is higher in version, or
   /// equal or without version and later in last-write time.
   static bool IsSourceNewer(const std::string& Source, const std::string& DestDir);
+  /// IsSourceNewer's answer with the versions and times it was drawn from.
+  static TCopyJudgement JudgeCopy(const std::string& Source, const std::string& DestDir);
 
   // delete.
 
@@ -105,8 +137,9 @@ class TXMLInstaller : public rt::TObject {
   /// Deletes the directory tree `Path`; nothing happens when its parent does not exist or
   /// it is the root of a drive. A failure is an error.
   void DeleteDirectory(const std::string& Path);
-  /// Deletes the registry key tree `Key` (first component: the root); failures are silent.
-  static void DeleteRegistryKey(const std::string& Key);
+  /// Deletes the registry key tree `Key` (first component: the root); a key that is
+  /// missing or stays is no error, only a decision in the report.
+  void DeleteRegistryKey(const std::string& Key);
 
   // What the run gathered.
 
@@ -118,6 +151,16 @@ class TXMLInstaller : public rt::TObject {
   xp::TXpObjModel& ObjModel() const { return *FObjModel; }
 
  private:
+  /// Adds `Line` to the errors and reports it.
+  void AddError(const std::string& Line);
+  /// Deletes `Path` through the shell, or in a dry run judges whether that would work, and
+  /// reports what happened.
+  void DeleteThroughShell(const std::string& Path, platform::ShellFlags Flags);
+  /// `Flags` with, in a silent run, the flags that keep the shell from showing anything.
+  platform::ShellFlags WithRunFlags(platform::ShellFlags Flags) const;
+
+  TRunReport FOwnReport;
+  TRunReport& FReport;
   std::unique_ptr<xp::TXpObjModel> FObjModel;
   rt::TStringList FErrors;
   rt::TStringList FSuccessMessages;

@@ -8,6 +8,19 @@
 #include "runtime/TextCompare.h"
 
 namespace inst {
+namespace {
+
+// Why a registrypath took its default, for the report.
+const char* WhyNoRegistryPath(int Outcome) {
+  switch (Outcome) {
+    case kRegistryPathUnspecified: return "no registry key or value is named";
+    case kRegistryKeyMissing: return "the registry key does not exist";
+    case kRegistryValueMissing: return "the registry value does not exist or is empty";
+    default: return "the registry key cannot be read";
+  }
+}
+
+}  // namespace
 
 bool TXMLInstaller::ProcessRegistryPath(const xp::TXpElement& Element) {
   const std::string name = AttributeText(Element, u"name");
@@ -28,24 +41,40 @@ bool TXMLInstaller::ProcessRegistryPath(const xp::TXpElement& Element) {
     }
   });
 
-  std::string path;
-  const int outcome = ReadRegistryPath(key, valueName, path);
-  if (outcome == kRegistryPathRead || !defaultText.empty()) {
-    if (!path.empty()) {
-      path = AppendPath(BackupPath(path, levels), appendText);
-    } else {
-      path = AddTrailingDelimiter(defaultText);
+  std::string read;
+  const int outcome = ReadRegistryPath(key, valueName, read);
+  if (outcome == kRegistryPathRead) {
+    const std::string path = AppendPath(BackupPath(read, levels), appendText);
+    if (path.empty()) {
+      // An empty path would make the variable's uses name the root of a drive.
+      AddError("The variable \"" + name + "\" has no path: backup " + std::to_string(levels) +
+               " strips all of \"" + read + "\"");
+      return false;
     }
     AddVariable(name, path);
-  } else if (outcome == kRegistryPathUnspecified) {
-    FErrors.Add("Registry Key/Value not specified in registrypath element");
-  } else if (outcome == kRegistryKeyMissing) {
-    FErrors.Add("Registry Key does not exist: " + key);
-  } else {
-    FErrors.Add("The registry value \"" + valueName + "\" does not exist in the registry key \"" +
-                key + "\"");
+    std::string source = key + ", value \"" + valueName + "\": " + read;
+    if (levels != 0) source += ", backup " + std::to_string(levels);
+    if (!appendText.empty()) source += ", append \"" + appendText + "\"";
+    FReport.Decision("Variable " + name + " = " + path + " (from the registry: " + source + ")");
+    return true;
   }
-  return !path.empty();
+  if (!defaultText.empty()) {
+    const std::string path = AddTrailingDelimiter(defaultText);
+    AddVariable(name, path);
+    FReport.Decision("Variable " + name + " = " + path + " (the default, as " + WhyNoRegistryPath(outcome) + ")");
+    return true;
+  }
+  switch (outcome) {
+    case kRegistryPathUnspecified:
+      AddError("Registry Key/Value not specified in registrypath element");
+      break;
+    case kRegistryKeyMissing: AddError("Registry Key does not exist: " + key); break;
+    case kRegistryValueMissing:
+      AddError("The registry value \"" + valueName + "\" does not exist in the registry key \"" + key + "\"");
+      break;
+    default: AddError("Registry Key cannot be read: " + key); break;
+  }
+  return false;
 }
 
 int TXMLInstaller::ReadRegistryPath(std::string Key, const std::string& ValueName,
@@ -55,11 +84,12 @@ int TXMLInstaller::ReadRegistryPath(std::string Key, const std::string& ValueNam
   TRegistry registry;
   SelectRootKey(Key, registry);
   if (!registry.KeyPresent(Key)) return kRegistryKeyMissing;
-  // A key that is there but refuses the read rights gives no path and no error.
-  if (!registry.OpenExistingKey(Key)) return kRegistryPathRead;
+  if (!registry.OpenExistingKey(Key)) return kRegistryKeyUnreadable;
   if (!registry.ValuePresent(ValueName)) return kRegistryValueMissing;
+  // Empty text is no path: as "\" it would name the root of the program's drive.
   Path = registry.ReadText(ValueName);
-  if (!Path.empty()) Path = AddTrailingDelimiter(Path);
+  if (Path.empty()) return kRegistryValueMissing;
+  Path = AddTrailingDelimiter(Path);
   return kRegistryPathRead;
 }
 

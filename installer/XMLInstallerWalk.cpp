@@ -23,7 +23,11 @@ bool TXMLInstaller::ProcessElements() {
     if (element == nullptr) continue;
     std::string text;
     if (MatchElement(*element, "registrypath", text)) {
-      if (!ProcessRegistryPath(*element)) break;
+      if (!ProcessRegistryPath(*element)) {
+        FReport.Decision(std::string(FReport.Phrase("Stopped", "Would stop")) +
+                         ": a registrypath gave no path, so nothing after it is carried out");
+        break;
+      }
     } else if (MatchElement(*element, "copy", text)) {
       ProcessCopy(*element);
     } else if (MatchElement(*element, "delete", text)) {

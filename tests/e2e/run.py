@@ -19,11 +19,23 @@ Each scenario is a folder:
 
 scenario.json keys (all optional):
 
-    "args"      command-line arguments, default none
+    "args"      command-line arguments, default none; {scratch} stands for the folder the
+                program is started in, as the program names it
     "exit"      exit status, default 0
     "stdout", "stderr"  the exact output, default empty. Placeholders: {program} is the
                 program's directory as the program sees it (ending in "\\"), {module} the
-                program's file name, {address} any eight hexadecimal digits, {any} any text.
+                program's file name, {version} the project's version, {address} any eight
+                hexadecimal digits, {any} any text, and each name of REASONS (such as
+                {not found}) what the target's system says for that failure.
+    "log"       the log file the run writes, relative to the folder the program is started
+                in; its content must match expected.log of the scenario folder, with the
+                placeholders above and CR LF read as LF. A file expected.stdout, when there
+                is one, is the "stdout".
+    "console"   true when stdout and stderr are the program's own text (help, the plan of a
+                dry run), which stays where it is under Wine, rather than boxes
+    "wine", "posix"  keys that hold on that target only, in place of those above
+    "fixture"   another scenario whose folder this one starts from: its files, with this
+                folder's on top, and its "pe" and "times" beside this one's
     "pe"        {"path": {"version": "1.2.3.4", "label": "text"}}: files to generate as PE
                 images with that version resource, the path relative to the scenario folder
                 (so also "expected/...").
@@ -58,6 +70,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "servers"))
 import running_server  # noqa: E402
@@ -67,6 +80,16 @@ from wine_target import windows_path_of  # noqa: E402
 
 DEFAULT_TIME = "2020-01-01 12:00:00"
 HIVES = ("system.reg", "user.reg")
+# What each target's system says for the failures that scenarios provoke.
+REASONS = {
+    "{not found}": {"posix": "No such file or directory", "wine": "File not found"},
+    "{path not found}": {"posix": "No such file or directory", "wine": "Path not found"},
+}
+
+
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+        return re.search(r"project\(\w+ VERSION ([0-9.]+)", f.read()).group(1)
 
 
 def local_timestamp(text):
@@ -81,6 +104,11 @@ class PosixTarget:
 
     def __init__(self, program):
         self.program = program
+
+    @staticmethod
+    def path_of(native_path):
+        """A path as the program takes it on its command line."""
+        return native_path
 
     def make_prefix(self, prefix, drives, hives):
         """The prefix with the drive letters `drives` and the starting registry files `hives`
@@ -113,28 +141,40 @@ class Scenario:
         self.name = os.path.basename(folder)
         with open(os.path.join(folder, "scenario.json"), encoding="utf-8") as f:
             self.spec = json.load(f)
-        self.drives = sorted(entry[len("drive_"):] for entry in os.listdir(folder)
-                             if entry.startswith("drive_") and len(entry) == len("drive_x"))
+        self.expected_log = read_text(os.path.join(folder, "expected.log"))
+        stdout = read_text(os.path.join(folder, "expected.stdout"))
+        if stdout is not None:
+            self.spec["stdout"] = stdout
+        self.fixture = Scenario(os.path.join(HERE, self.spec["fixture"])) if "fixture" in self.spec else None
+        self.folders = ([self.fixture.folder] if self.fixture else []) + [folder]
+        self.drives = sorted({entry[len("drive_"):] for folder in self.folders for entry in os.listdir(folder)
+                              if entry.startswith("drive_") and len(entry) == len("drive_x")})
+
+    def starting_spec(self, key):
+        """The "pe" or "times" of the fixture and of this scenario."""
+        return dict(self.fixture.starting_spec(key) if self.fixture else {}, **self.spec.get(key, {}))
 
     def prepare(self, scratch, target, servers):
         """Copies the scenario into the scratch folder, starts its server (kept in `servers`),
         gives its files their times, and makes the prefix and the program's folder from that
         copy, which stays as it was."""
         work = os.path.join(scratch, "scenario")
-        shutil.copytree(self.folder, work)
+        for folder in self.folders:
+            shutil.copytree(folder, work, dirs_exist_ok=True,
+                            ignore=shutil.ignore_patterns("scenario.json", "expected.log", "expected.stdout"))
         if os.path.isdir(os.path.join(work, "www")):
             host = servers.enter_context(
                 running_server.HttpServer(os.path.join(work, "www"), os.path.join(scratch, "http")))
             for folder in ("program", "www", "expected"):
                 replace_in_files(os.path.join(work, folder), b"{http}", host.encode("ascii"))
-        for path, version in self.spec.get("pe", {}).items():
+        for path, version in self.starting_spec("pe").items():
             os.makedirs(os.path.dirname(os.path.join(work, path)), exist_ok=True)
             with open(os.path.join(work, path), "wb") as out:
                 out.write(versioned_pe.pe_image(version["version"], version.get("label", "")))
         for root, _, files in os.walk(work):
             for name in files:
                 path = os.path.join(root, name)
-                stamp = local_timestamp(self.spec.get("times", {}).get(os.path.relpath(path, work), DEFAULT_TIME))
+                stamp = local_timestamp(self.starting_spec("times").get(os.path.relpath(path, work), DEFAULT_TIME))
                 os.utime(path, (stamp, stamp))
 
         prefix = os.path.join(scratch, "prefix")
@@ -147,20 +187,27 @@ class Scenario:
         shutil.copytree(os.path.join(work, "program"), program_dir)
         return work, program_dir
 
+    def spec_for(self, target):
+        """The keys of scenario.json that hold on `target`."""
+        return dict(self.spec, **self.spec.get(target.name, {}))
+
     def expected_output(self, target):
         """The expected standard output and standard error of the program on `target`."""
-        out, err = self.spec.get("stdout", ""), self.spec.get("stderr", "")
-        return ("", out + err) if target.boxes_on_stderr else (out, err)
+        spec = self.spec_for(target)
+        out, err = spec.get("stdout", ""), spec.get("stderr", "")
+        return ("", out + err) if target.boxes_on_stderr and not spec.get("console") else (out, err)
 
     @staticmethod
-    def output_pattern(text, program_dir, program_name):
+    def output_pattern(text, program_dir, program_name, target):
         """A pattern for the expected output `text`."""
         placeholders = {
             "{program}": re.escape(windows_path_of(program_dir) + "\\"),
             "{module}": re.escape(program_name),
+            "{version}": re.escape(project_version()),
             "{address}": "[0-9A-F]{8}",
             "{any}": ".*?",
         }
+        placeholders.update({name: re.escape(words[target.name]) for name, words in REASONS.items()})
         parts = re.split("(" + "|".join(re.escape(name) for name in placeholders) + ")", text)
         return "".join(placeholders.get(part, re.escape(part)) for part in parts)
 
@@ -170,14 +217,19 @@ class Scenario:
         try:
             with contextlib.ExitStack() as servers:
                 work, program_dir = self.prepare(scratch, target, servers)
-                status, out, err = target.run(scratch, program_dir, self.spec.get("args", []))
+                spec = self.spec_for(target)
+                args = [arg.replace("{scratch}", target.path_of(scratch)) for arg in spec.get("args", [])]
+                status, out, err = target.run(scratch, program_dir, args)
             program_name = os.path.basename(target.program)
 
-            if status != self.spec.get("exit", 0):
-                failures.append(f"exit status {status}, expected {self.spec.get('exit', 0)}")
+            if status != spec.get("exit", 0):
+                failures.append(f"exit status {status}, expected {spec.get('exit', 0)}")
+            pattern = lambda text: self.output_pattern(text, program_dir, program_name, target)  # noqa: E731
             for key, actual, wanted in zip(("stdout", "stderr"), (out, err), self.expected_output(target)):
-                if not re.fullmatch(self.output_pattern(wanted, program_dir, program_name), actual, re.DOTALL):
+                if not re.fullmatch(pattern(wanted), actual, re.DOTALL):
                     failures.append(f"{key} was:\n{indent(actual)}\nexpected:\n{indent(wanted)}")
+            if "log" in spec:
+                failures += compare_log(os.path.join(scratch, spec["log"]), self.expected_log, pattern)
 
             expected = os.path.join(work, "expected")
             trees = [("program", program_dir)] + [
@@ -205,6 +257,14 @@ class Scenario:
             else:
                 shutil.rmtree(scratch, ignore_errors=True)
         return failures
+
+
+def read_text(path):
+    """The text of the file `path`, or None when there is none."""
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return f.read()
 
 
 def replace_in_files(folder, old, new):
@@ -258,6 +318,17 @@ def compare_trees(expected_dir, actual_dir, label, ignore):
     return failures
 
 
+def compare_log(path, expected, pattern):
+    """The log file against the expected text, read line by line (CR LF as LF)."""
+    if not os.path.exists(path):
+        return [f"no log file {path}"]
+    with open(path, "rb") as f:
+        actual = f.read().decode("utf-8", "replace").replace("\r\n", "\n")
+    if re.fullmatch(pattern(expected), actual, re.DOTALL):
+        return []
+    return [f"log was:\n{indent(actual)}\nexpected:\n{indent(expected)}"]
+
+
 def compare_files(expected, actual, label):
     if not os.path.exists(expected):
         return [f"{label}: should not be there"] if os.path.exists(actual) else []
@@ -272,7 +343,7 @@ def compare_files(expected, actual, label):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(HERE))
+    root = ROOT
     parser = argparse.ArgumentParser(description="Runs the install scenarios.")
     parser.add_argument("--target", choices=("posix", "wine"), default="posix",
                         help="the native build, or the Windows build under Wine")

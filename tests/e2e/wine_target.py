@@ -47,6 +47,11 @@ class WineTarget:
         self.program = program
         self.root = root
 
+    @staticmethod
+    def path_of(native_path):
+        """A path as the program takes it on its command line."""
+        return windows_path_of(native_path)
+
     def __enter__(self):
         # The settings of scripts/wine-environment, which keep Wine quiet and headless.
         environment = subprocess.run(["bash", "-c", 'source scripts/wine-environment && env -0'], cwd=self.root,

@@ -50,7 +50,7 @@ TEST_F(CopyTest, KeepsTheSourceTimeAndMakesTheDestination) {
   EXPECT_EQ(Errors(), "");
 }
 
-TEST_F(CopyTest, ReportsWhatCannotBeCopied) {
+TEST_F(CopyTest, ReportsWhatCannotBeCopiedAndWhy) {
   WriteFile("Src/a.txt", "a");
   std::filesystem::create_directories(OnDriveC("Src/folder"));
   WriteFile("Blocker", "a file where a directory should be");
@@ -59,10 +59,10 @@ TEST_F(CopyTest, ReportsWhatCannotBeCopied) {
   installer_->CopyOneFile("C:\\Src\\a.txt", "");
   installer_->CopyOneFile("C:\\Src\\a.txt", "C:\\Blocker\\");
   EXPECT_EQ(Errors(),
-            "Error copying C:\\Src\\missing.txt to C:\\Dest\\\r\n"
-            "Error copying C:\\Src\\folder to C:\\Dest\\\r\n"
-            "Error copying C:\\Src\\a.txt to \r\n"
-            "Error copying C:\\Src\\a.txt to C:\\Blocker\\\r\n");
+            "Error copying C:\\Src\\missing.txt to C:\\Dest\\: No such file or directory\r\n"
+            "Error copying C:\\Src\\folder to C:\\Dest\\: Is a directory\r\n"
+            "Error copying C:\\Src\\a.txt to : no destination folder is given\r\n"
+            "Error copying C:\\Src\\a.txt to C:\\Blocker\\: Not a directory\r\n");
   EXPECT_FALSE(std::filesystem::exists(OnDriveC("Dest")));
 }
 
@@ -79,14 +79,16 @@ TEST_F(CopyTest, ProcessCopyJoinsTheSourceDirectoryAndCollapsesDoubledDelimiters
   EXPECT_EQ(ReadFile("Dest/Out/a.txt"), "a");
   EXPECT_EQ(ReadFile("Dest/Out/b.txt"), "b");
   // File texts are not substituted.
-  EXPECT_EQ(Errors(), "Error copying C:\\Src\\%SRC%a.txt to C:\\Dest\\Out\\\r\n");
+  EXPECT_EQ(Errors(), "Error copying C:\\Src\\%SRC%a.txt to C:\\Dest\\Out\\: No such file or directory\r\n");
 }
 
 TEST_F(CopyTest, ProcessCopyWithoutDestinationReportsEveryFile) {
   WriteFile("Src/a.txt", "a");
   installer_->ProcessCopy(
       Instruction(u"copy", {{u"from", u"C:\\Src"}}, {{u"file", u"a.txt"}, {u"file", u"b.txt"}}));
-  EXPECT_EQ(Errors(), "Error copying C:\\Src\\a.txt to \r\nError copying C:\\Src\\b.txt to \r\n");
+  EXPECT_EQ(Errors(),
+            "Error copying C:\\Src\\a.txt to : no destination folder is given\r\n"
+            "Error copying C:\\Src\\b.txt to : No such file or directory\r\n");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(DeleteTest, DeletesFilesDirectoriesAndKeys) {
   EXPECT_FALSE(std::filesystem::exists(OnDriveC("Base/old")));
   EXPECT_EQ(ReadHive("user.reg"), kUserRegWithoutX);
   // A missing file is an error; a directory whose parent is missing is not.
-  EXPECT_EQ(Errors(), "Error deleting C:\\Base\\missing.txt\r\n");
+  EXPECT_EQ(Errors(), "Error deleting C:\\Base\\missing.txt: No such file or directory\r\n");
 }
 
 TEST_F(DeleteTest, AnEmptyBaseSkipsEveryEntry) {
@@ -87,7 +87,7 @@ TEST_F(DeleteTest, AnEmptyBaseSkipsEveryEntry) {
 TEST_F(DeleteTest, AnUndefinedVariableStaysInThePath) {
   installer_->ProcessDelete(
       Instruction(u"delete", {{u"from", u"%UNDEFINED%"}}, {{u"file", u"a.txt"}}));
-  EXPECT_EQ(Errors(), "Error deleting %UNDEFINED%\\a.txt\r\n");
+  EXPECT_EQ(Errors(), "Error deleting %UNDEFINED%\\a.txt: No such file or directory\r\n");
 }
 
 TEST_F(DeleteTest, DriveRootsAreNeverDeleted) {
@@ -112,7 +112,7 @@ TEST_F(DeleteTest, RegistryKeysThatAreMissingOrEmptyLeaveNoTrace) {
   for (const char* key : {"", "HKEY_CURRENT_USER\\", "HKEY_CURRENT_USER\\Software\\Missing",
                           "HKEY_LOCAL_MACHINE\\Software\\X"}) {
     SCOPED_TRACE(key);
-    TXMLInstaller::DeleteRegistryKey(key);
+    installer_->DeleteRegistryKey(key);
   }
   EXPECT_EQ(ReadHive("user.reg"), kUserReg);
   EXPECT_FALSE(std::filesystem::exists(prefix_ / "system.reg"));
