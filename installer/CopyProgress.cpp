@@ -34,8 +34,9 @@ std::string SizeText(uint64_t Done, uint64_t Total) {
 
 }  // namespace
 
-TCopyProgress::TCopyProgress(std::string Destination, int TotalFiles, uint64_t TotalBytes)
-    : FDestination(std::move(Destination)), FTotalFiles(TotalFiles), FTotalBytes(TotalBytes) {}
+TCopyProgress::TCopyProgress(std::string Destination, int TotalFiles, uint64_t TotalBytes,
+                             Clock::time_point Start)
+    : FDestination(std::move(Destination)), FTotalFiles(TotalFiles), FTotalBytes(TotalBytes), FStart(Start) {}
 
 TCopyProgress::~TCopyProgress() {
   if (FShownLength == 0) return;

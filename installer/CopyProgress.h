@@ -13,8 +13,10 @@ class TCopyProgress {
  public:
   using Clock = std::chrono::steady_clock;
 
-  /// The copy into `Destination` of `TotalFiles` files of `TotalBytes` bytes in all starts now.
-  TCopyProgress(std::string Destination, int TotalFiles, uint64_t TotalBytes);
+  /// The copy into `Destination` of `TotalFiles` files of `TotalBytes` bytes in all started
+  /// at `Start`.
+  TCopyProgress(std::string Destination, int TotalFiles, uint64_t TotalBytes,
+                Clock::time_point Start = Clock::now());
   TCopyProgress(const TCopyProgress&) = delete;
   TCopyProgress& operator=(const TCopyProgress&) = delete;
   /// Ends the line, when one was shown.
@@ -39,7 +41,7 @@ class TCopyProgress {
   int FFilesDone = 0;
   uint64_t FBytesOfDoneFiles = 0;
   uint64_t FBytesOfCurrentFile = 0;
-  Clock::time_point FStart = Clock::now();
+  Clock::time_point FStart;
   Clock::time_point FLastShown{};
   size_t FShownLength = 0;  ///< 0 while nothing is shown
 };

@@ -47,6 +47,10 @@ bool IsProtectedDriveRoot(const std::string& Path) {
   return rest.empty() || rest == "\\" || rest == "\\*.*";
 }
 
+std::string CopiedFileName(const std::string& Source) {
+  return Source.substr(Source.find_last_of("\\/:") + 1);
+}
+
 bool HasWildcard(const std::string& Path) {
   const size_t delimiter = Path.find_last_of("\\/:");
   return Path.find_first_of("*?", delimiter == std::string::npos ? 0 : delimiter) != std::string::npos;

@@ -30,6 +30,10 @@ bool IsProtectedDriveRoot(const std::string& Path);
 /// and the two NULs that end the list of sources.
 inline constexpr size_t kMaxShellSourcePath = 4095;
 
+/// The name the shell gives the copy of `Source`: its text after the last "\", "/" or ":",
+/// as the file system takes "/" for a delimiter too.
+std::string CopiedFileName(const std::string& Source);
+
 /// True when the last component of `Path` (after its last "\", "/" or ":") holds "*" or "?".
 bool HasWildcard(const std::string& Path);
 

@@ -108,7 +108,8 @@ bool TXMLInstaller::IsSourceNewer(const std::string& Source, const std::string& 
 
 TCopyJudgement TXMLInstaller::JudgeCopy(const std::string& Source, const std::string& DestDir) {
   TCopyJudgement judgement;
-  const std::string target = AddTrailingDelimiter(DestDir) + FileNamePart(Source);
+  // The file that the copy would replace, named as the shell names it.
+  const std::string target = AddTrailingDelimiter(DestDir) + CopiedFileName(Source);
   if (!platform::FileExists(Source) || !platform::FileExists(target)) return judgement;
   judgement.TargetExists = true;
 

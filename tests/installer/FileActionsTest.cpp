@@ -1,4 +1,4 @@
-// Version comparison, backslash collapsing and protected drive roots.
+// Version comparison, backslash collapsing, protected drive roots, wildcards and file times.
 #include "installer/FileActions.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +74,36 @@ TEST(FileActions, ProtectedDriveRoots) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(IsProtectedDriveRoot(path));
   }
+}
+
+TEST(FileActions, CopiedFileNameIsTheLastComponentOfEitherDelimiter) {
+  EXPECT_EQ(CopiedFileName("C:\\Src\\app.dll"), "app.dll");
+  EXPECT_EQ(CopiedFileName("C:\\Src\\lang/de.dll"), "de.dll");
+  EXPECT_EQ(CopiedFileName("C:app.dll"), "app.dll");
+  EXPECT_EQ(CopiedFileName("app.dll"), "app.dll");
+}
+
+TEST(FileActions, HasWildcardLooksAtTheLastComponentOnly) {
+  for (const char* path : {"C:\\logs\\*.log", "a?.txt", "C:*", "C:\\x/y?"}) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(HasWildcard(path));
+  }
+  for (const char* path : {"C:\\*\\a.txt", "C:\\a?b/c", "plain.txt", "C:\\dir\\", ""}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(HasWildcard(path));
+  }
+}
+
+TEST(FileActions, DosDateTimeText) {
+  const struct {
+    uint32_t packed;
+    const char* text;
+  } rows[] = {
+      {(40u << 25) | (1u << 21) | (1u << 16) | (12u << 11), "2020-01-01 12:00:00"},
+      {(1u << 21) | (1u << 16), "1980-01-01 00:00:00"},
+      {(127u << 25) | (12u << 21) | (31u << 16) | (23u << 11) | (59u << 5) | 29u, "2107-12-31 23:59:58"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(DosDateTimeText(row.packed), row.text);
 }
 
 }  // namespace

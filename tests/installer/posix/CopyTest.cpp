@@ -40,6 +40,14 @@ TEST_F(CopyTest, CopiesUnlessTheTargetIsNewer) {
   }
 }
 
+TEST_F(CopyTest, ASourceNamedWithSlashesIsJudgedAgainstTheFileItWouldReplace) {
+  WriteFile("Src/lang/de.txt", "older", UtcTime(2019, 1, 1));
+  WriteFile("Dest/de.txt", "newer", UtcTime(2021, 1, 1));
+  installer_->CopyOneFile("C:\\Src\\lang/de.txt", "C:\\Dest\\");
+  EXPECT_EQ(ReadFile("Dest/de.txt"), "newer");
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(CopyTest, KeepsTheSourceTimeAndMakesTheDestination) {
   const auto time = UtcTime(2015, 3, 4);
   WriteFile("Src/a.txt", "a", time);

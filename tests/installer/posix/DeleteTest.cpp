@@ -2,6 +2,9 @@
 // cases that do nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/installer/posix/InstallerFixture.h"
 
 namespace inst {
@@ -116,6 +119,55 @@ TEST_F(DeleteTest, RegistryKeysThatAreMissingOrEmptyLeaveNoTrace) {
   }
   EXPECT_EQ(ReadHive("user.reg"), kUserReg);
   EXPECT_FALSE(std::filesystem::exists(prefix_ / "system.reg"));
+}
+
+TEST_F(DeleteTest, ADryRunForetellsWhatTheRunDoesAndChangesNothing) {
+  WriteFile("Base/sub/c.log", "c");
+  const auto listing = [&] {
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(OnDriveC("")))
+      entries.push_back(entry.path().string());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  };
+  // Each row touches what no other row touches, so that the rows may run one after another.
+  const struct {
+    const char* path;
+    bool directory;  // a dir entry, else a file entry
+    bool fails;
+  } rows[] = {
+      {"C:\\Base\\a.txt", false, false},
+      {"C:\\Base\\missing.txt", false, true},
+      {"C:\\Base\\*.log", false, false},
+      {"C:\\Base\\none\\*.log", false, true},
+      {"C:\\Base\\sub", false, false},  // a file entry that names a folder deletes it
+      {"C:\\Base\\gone", true, true},
+      {"C:\\", false, true},
+      {"C:\\Base\\old\\x", true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    const auto carryOut = [&](TXMLInstaller& installer) {
+      if (row.directory) {
+        installer.DeleteDirectory(row.path);
+      } else {
+        installer.DeleteOneFile(row.path);
+      }
+      const std::string errors = installer.Errors().Text();
+      return errors.substr(0, errors.find(": "));  // the system's words may differ
+    };
+    const std::vector<std::string> before = listing();
+    TRunReport plan({.DryRun = true});
+    TXMLInstaller dryRun(plan);
+    testing::internal::CaptureStdout();
+    const std::string foretold = carryOut(dryRun);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(listing(), before);
+
+    installer_ = std::make_unique<TXMLInstaller>();
+    EXPECT_EQ(carryOut(*installer_), foretold);
+    EXPECT_EQ(!foretold.empty(), row.fails);
+  }
 }
 
 }  // namespace
