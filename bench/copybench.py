@@ -23,10 +23,11 @@ and the driver prints every round and then the best of the rounds for each run, 
 to the best cp -a into an empty folder.
 
     copybench.py [--program build-rel/bin/xmlinstaller ...] [--files 2000] [--mb 1024]
-                 [--per-folder 100] [--rounds 4] [--dir PARENT] [--keep]
+                 [--per-folder 100] [--rounds 4] [--log] [--dir PARENT] [--keep]
 
 Several --program options time several builds of the installer side by side (say, with and
-without a change), each into an empty folder and then over its own copies.
+without a change), each into an empty folder and then over its own copies. With --log, each
+build is also timed writing a log of its run (`--log FILE`, in the scratch folder).
 """
 
 import argparse
@@ -146,15 +147,15 @@ def check_copies(source, destination, names):
                     break
 
 
-def install_twice(program, env, cwd, payload, installed, names):
-    """Runs `program` into an empty folder and again over its copies, checking both; answers
+def install_twice(command, env, cwd, payload, installed, names):
+    """Runs `command` into an empty folder and again over its copies, checking both; answers
     the two timings and how many files the second run replaced."""
     prepare_run(installed)
-    first = timed([program], env=env, cwd=cwd)
+    first = timed(command, env=env, cwd=cwd)
     check_copies(payload, installed, names)
     before = inodes(installed, names)
     prepare_run()
-    second = timed([program], env=env, cwd=cwd)
+    second = timed(command, env=env, cwd=cwd)
     check_copies(payload, installed, names)
     after = inodes(installed, names)
     return first, second, sum(before[name] != after[name] for name in names)
@@ -188,6 +189,7 @@ def main():
     parser.add_argument("--mb", type=int, default=1024)
     parser.add_argument("--per-folder", type=int, default=100, help="files in each folder of the tree")
     parser.add_argument("--rounds", type=int, default=4)
+    parser.add_argument("--log", action="store_true", help="time each installer with --log too")
     parser.add_argument("--dir", default=None, help="where the scratch folder goes (default: $TMPDIR)")
     parser.add_argument("--keep", action="store_true", help="leave the scratch folder")
     args = parser.parse_args()
@@ -206,8 +208,10 @@ def main():
         programs = []
         for number, source in enumerate(sources):
             name = "xmlinstaller" if len(sources) == 1 else f"{number + 1}-{os.path.basename(source)}"
-            programs.append((name, os.path.join(program_dir, name)))
-            shutil.copy2(source, programs[-1][1])
+            shutil.copy2(source, os.path.join(program_dir, name))
+            programs.append((name, [os.path.join(program_dir, name)]))
+            if args.log:
+                programs.append((f"{name} --log", programs[-1][1] + ["--log", os.path.join(scratch, f"{name}.log")]))
 
         print(f"Building {args.files} files, {args.mb} MiB, in {scratch} ...", flush=True)
         names = build_tree(payload, args.files, args.mb << 20, args.per_folder)
@@ -224,8 +228,8 @@ def main():
             timings.setdefault("cp -a again, over its copies", []).append(
                 timed(["cp", "-a", payload + "/.", cp_copy]))
 
-        def install_with(name, program):
-            first, second, replaced = install_twice(program, env, scratch, payload, installed, names)
+        def install_with(name, command):
+            first, second, replaced = install_twice(command, env, scratch, payload, installed, names)
             timings.setdefault(f"{name}, into an empty folder", []).append(first)
             timings.setdefault(f"{name} again, over its copies ({replaced} replaced, "
                                f"{len(names) - replaced} kept)", []).append(second)
