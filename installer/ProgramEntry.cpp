@@ -27,6 +27,9 @@ std::string OutcomeLine(int status, bool dryRun) {
   return std::string("Outcome: ") + outcome + "; exit status " + std::to_string(status);
 }
 
+// The name the program was started by, as usage and error lines call it.
+std::string ProgramName() { return FileNamePart(platform::ProgramPath()); }
+
 std::string JoinLines(const std::vector<std::string>& lines, const char* lineBreak) {
   std::string text;
   for (const std::string& line : lines) text += line + lineBreak;
@@ -59,7 +62,7 @@ int RunAndReport(const std::string& scriptName, TRunReport& report) {
 void ShowApplicationError(TRunReport& report, const std::string& className, const std::string& message) {
   // Portable code cannot tell where an exception was raised, so the offset is left at 0.
   report.ShowBox("Application Error", platform::MessageBoxKind::kApplicationError,
-                 ApplicationErrorText(className, FileNamePart(platform::ProgramPath()), 0, message));
+                 ApplicationErrorText(className, ProgramName(), 0, message));
 }
 
 // The run of a script, with the report the command line asks for.
@@ -71,7 +74,7 @@ int RunInstaller(const TCommandLine& commandLine) {
       // a relative name means what it meant where the program was started.
       std::error_code error;
       if (!report.OpenLog(commandLine.LogFile, error)) {
-        Tell({"xmlinstaller: cannot open the log file " + commandLine.LogFile + ": " + platform::DescribeError(error)},
+        Tell({ProgramName() + ": cannot open the log file " + commandLine.LogFile + ": " + platform::DescribeError(error)},
              platform::StandardStream::kError, "Error", platform::MessageBoxKind::kError, commandLine.Silent);
         return kExitUsage;
       }
@@ -93,7 +96,7 @@ int RunInstaller(const TCommandLine& commandLine) {
 
 int RunInstallerProgram(const std::vector<std::string>& arguments) {
   const TCommandLine commandLine = ParseCommandLine(arguments);
-  const std::string programName = FileNamePart(platform::ProgramPath());
+  const std::string programName = ProgramName();
   if (!commandLine.UsageError.empty()) {
     Tell({programName + ": " + commandLine.UsageError, "Try '" + programName + " --help'."},
          platform::StandardStream::kError, "Error", platform::MessageBoxKind::kError, commandLine.Silent);

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "installer/CommandLine.h"
 #include "platform/Console.h"
 #include "platform/Process.h"
-#include "runtime/ProductVersion.h"
 
 namespace inst {
 namespace {
@@ -46,7 +46,7 @@ void TRunReport::Header(const std::string& ScriptPath) {
   std::string mode;
   if (DryRun()) mode = "dry run";
   if (Silent()) mode += mode.empty() ? "silent" : ", silent";
-  WriteLine("xmlinstaller " + std::string(rt::kProductVersion) + ", started " + LocalTimeText(std::time(nullptr)));
+  WriteLine(VersionLine() + ", started " + LocalTimeText(std::time(nullptr)));
   WriteLine("Program: " + platform::ProgramPath());
   WriteLine("Script: " + ScriptPath);
   WriteLine("Machine: " + platform::MachineDescription());

@@ -84,7 +84,6 @@ void TXMLInstaller::DeleteRegistryKey(const std::string& Key) {
   TRegistry registry;
   std::string path = Key;
   SelectRootKey(path, registry);
-  const std::string done = FReport.Phrase("Deleted", "Would delete");
   if (path.empty()) {
     FReport.Decision(std::string(FReport.Phrase("Refused", "Would refuse")) + " to delete registry key " + Key +
                      ": it names a whole hive");
@@ -92,7 +91,7 @@ void TXMLInstaller::DeleteRegistryKey(const std::string& Key) {
     FReport.Decision(std::string(FReport.Phrase("Skipped", "Would skip")) + " deleting registry key " + Key +
                      ": it does not exist");
   } else if (FReport.DryRun() || registry.DeleteKeyTree(path)) {
-    FReport.Decision(done + " registry key " + Key);
+    FReport.Decision(FReport.Phrase("Deleted", "Would delete") + (" registry key " + Key));
   } else {
     // A key that stays is no error line, only a decision.
     FReport.Decision("Could not delete registry key " + Key);

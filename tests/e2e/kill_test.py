@@ -14,7 +14,8 @@ Afterwards the file and the registry file each hold their old or their new conte
 A kill that left a temporary file beside a target landed in the middle of that replace;
 enough kills must land there for the test to mean anything. Every temporary file left must
 be unlocked and lie in its target's directory, where the next replace removes it; the test
-removes them itself before the next run.
+removes them itself before the next run. Every run writes a log (--log): a kill leaves it in
+whole lines, and one that lands in the registry rewrite leaves the line of the copy before.
 
     kill_test.py [--program build/bin/xmlinstaller] [--rounds 45]
 """
@@ -186,12 +187,14 @@ def main():
         old_hive = user_reg(3000, 1000)
         env = dict(os.environ, WINEPREFIX=prefix, HOME=scratch)
         watch = TempFileWatch((app, prefix))
+        log = os.path.join(scratch, "kill.log")
 
         def start():
             write(target, old_file, 1600000000)
             write(hive, old_hive, 1600000000)
+            write(log, b"", 1600000000)
             watch.forget()
-            return subprocess.Popen([program], cwd=scratch, env=env,
+            return subprocess.Popen([program, "--log", log], cwd=scratch, env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         # Runs to the end: the new contents, and the shortest time each replace took
@@ -237,6 +240,11 @@ def main():
                     failures.append("round %d: the %s holds %d bytes, neither old nor new"
                                     % (round_number, label, len(now)))
                 took_new[label] += now == new
+            logged = read(log)
+            if logged and not logged.endswith(b"\n"):
+                failures.append("round %d: the log ends inside a line" % round_number)
+            if aim == prefix and temp_files(prefix) and b"\nCopied " not in logged:
+                failures.append("round %d: the log lacks the copy done before the kill" % round_number)
             if aim:
                 aimed[aim] += 1
                 landed[aim] += bool(temp_files(aim))
