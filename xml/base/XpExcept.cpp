@@ -76,6 +76,8 @@ const std::array kMessages = {
     u"The document tree cannot hold this node (DOM error %d)",
     u"Byte #x%.2x is not defined in encoding %s",
     u" (declared encoding %s, read as %s)",
+    u"Character reference to a character XML does not allow: ",
+    u"Reference to unparsed entity in attribute value: ",
 };
 static_assert(kMessages.size() == static_cast<size_t>(XpMsg::Count_), "one text per XpMsg");
 

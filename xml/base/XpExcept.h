@@ -88,6 +88,8 @@ enum class XpMsg {
   TreeRefusedNode,
   UndefinedByte,
   DeclaredEncodingReadAs,
+  CharRefNotAChar,
+  UnparsedEntityInAttribute,
   Count_
 };
 

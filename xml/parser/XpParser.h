@@ -231,7 +231,6 @@ class TXpParser : public TXpComponent {
   void ApplySpaceHandling(const std::u16string& elementName, const std::u16string* xmlSpace);
   /// Reads content until the end tag of the element open at entry.
   void ParseContent();
-  void CollectText();
   void ReadCharData();
   void ParseMarkupInContent();
   void ParseCDATASection();
@@ -315,9 +314,8 @@ class TXpParser : public TXpComponent {
   bool preserveSpace_ = false;
   bool inCDATA_ = false;
   std::vector<OpenElement> openElements_;
-  /// Names of the attributes written in the current start tag, as written and A-Z upper-cased.
-  std::vector<std::u16string> startTagAttributes_;
-  std::unordered_set<std::u16string> startTagFolded_;
+  /// Names of the attributes written in the current start tag.
+  std::unordered_set<std::u16string> startTagAttributes_;
 
   TXpDeclarations decls_;
 

@@ -5,8 +5,6 @@
 // Elements nest without recursion: an element with content pushes what it hides of its
 // parent onto openElements_, and its end tag pops it, so nesting depth costs heap, not stack.
 
-#include <algorithm>
-
 #include "platform/CodePage.h"
 #include "runtime/Format.h"
 #include "runtime/Quote.h"
@@ -34,14 +32,6 @@ bool IsEncName(std::u16string_view value) {
     if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != u'.' && c != u'_' && c != u'-') return false;
   }
   return true;
-}
-
-/// A name with A-Z upper-cased, for comparisons that ignore letter case.
-std::u16string FoldedName(std::u16string name) {
-  for (char16_t& c : name) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - (u'a' - u'A'));
-  }
-  return name;
 }
 
 std::u16string Quoted(std::u16string_view value) {
@@ -167,12 +157,11 @@ void TXpParser::ParseComment() {
 
 void TXpParser::ParseElement() {
   OpenElement parent{currentElement_, currentContentType_, preserveSpace_};
-  startTagAttributes_.clear();
   // One start tag with very many attributes must not make every later clear expensive.
-  if (startTagFolded_.bucket_count() > 1024)
-    startTagFolded_ = {};
+  if (startTagAttributes_.bucket_count() > 1024)
+    startTagAttributes_ = {};
   else
-    startTagFolded_.clear();
+    startTagAttributes_.clear();
 
   const std::u16string name = ReadNameWithPE(true);
   if (name.empty()) reader_.Raise(XpMsg::InvalidElementName, u"''");
@@ -226,8 +215,7 @@ bool TXpParser::ParseAttribute(std::u16string& xmlSpace, bool& xmlSpaceWritten) 
     xmlSpace = value;
     xmlSpaceWritten = true;
   }
-  startTagAttributes_.push_back(name);
-  return startTagFolded_.insert(FoldedName(name)).second;
+  return startTagAttributes_.insert(name).second;
 }
 
 void TXpParser::ReportDefaultedAttributes(const std::u16string& elementName) {
@@ -235,9 +223,7 @@ void TXpParser::ReportDefaultedAttributes(const std::u16string& elementName) {
   const TXpElementInfo* element = decls_.ElementInfo(elementName);
   if (element == nullptr) return;
   for (const auto& [attrName, info] : element->Attributes) {
-    if (std::find(startTagAttributes_.begin(), startTagAttributes_.end(), attrName) != startTagAttributes_.end()) {
-      continue;
-    }
+    if (startTagAttributes_.contains(attrName)) continue;
     std::u16string value;
     GetDefaultValue(elementName, attrName, value);
     if (!value.empty()) OnAttribute(this, attrName, value, false);
@@ -262,51 +248,22 @@ void TXpParser::ApplySpaceHandling(const std::u16string& elementName, const std:
 void TXpParser::ParseContent() {
   const size_t depth = openElements_.size();
   while (openElements_.size() >= depth) {
-    CollectText();
+    // Character data runs up to the next "&" or "<", whatever the element's declared content:
+    // text where the declaration allows none is reported, for validation to find.
+    ReadCharData();
     if (reader_.IsEndOfInput()) reader_.Raise(XpMsg::UnexpectedEndOfFile);
-    switch (reader_.PeekChar()) {
-      case u'&':
-        reader_.SkipChar();
-        if (reader_.PeekChar() == u'#') {
-          reader_.SkipChar();
-          const std::u16string referenced = reader_.ReadCharRef();
-          // Where only markup and whitespace may stand, the character is read again as such.
-          if (currentContentType_ != ctAny && currentContentType_ != ctMixed) reader_.PushText(referenced);
-        } else {
-          std::u16string name;
-          ParseEntityRef(name, false);
-        }
-        break;
-      case u'<':
-        reader_.SkipChar();
-        ParseMarkupInContent();
-        break;
-      default:
-        reader_.Raise(XpMsg::ExpectedStartOfElement);
+    const bool reference = reader_.PeekChar() == u'&';
+    reader_.SkipChar();
+    if (!reference) {
+      ParseMarkupInContent();
+    } else if (reader_.PeekChar() == u'#') {
+      reader_.SkipChar();
+      reader_.ReadCharRef();
+    } else {
+      std::u16string name;
+      ParseEntityRef(name, false);
     }
     reader_.IsEndOfInput();
-  }
-}
-
-void TXpParser::CollectText() {
-  switch (currentContentType_) {
-    case ctAny:
-    case ctMixed:
-      ReadCharData();
-      break;
-    case ctElements:
-      for (;;) {
-        const char16_t c = reader_.PeekChar();
-        if (UnitIsSpace(c)) {
-          reader_.AppendText(c);
-          reader_.SkipChar();
-        } else if (c != TXpReader::kEndMark || reader_.IsEndOfInput()) {
-          return;
-        }
-      }
-      break;
-    default:
-      break;
   }
 }
 

@@ -23,17 +23,17 @@ void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
   RequireReferenceEnd();
   const int index = FindEntity(name, false);
   if (index < 0) reader_.Raise(XpMsg::UndeclaredEntity, rt::QuotedStr(name));
-  // A predefined entity's replacement text is one character reference, which would be read
-  // as text at once; only where content allows no text is it read again as markup.
-  const bool readAsText = inLiteral || currentContentType_ == ctAny || currentContentType_ == ctMixed;
-  if (index < TXpDeclarations::kPredefinedEntities && readAsText) {
+  // A predefined entity's replacement text is one character reference: its character.
+  if (index < TXpDeclarations::kPredefinedEntities) {
     reader_.AppendText(TXpDeclarations::PredefinedCharacter(index));
     return;
   }
-  // The text read so far would be lost to the entity's: an attribute value takes no
-  // external entity.
+  // An attribute value holds text only: no external entity, and no unparsed one.
   if (inLiteral && decls_.Entity(index).Kind == ekExternal) {
     reader_.Raise(XpMsg::ExternalEntityInAttribute, rt::QuotedStr(name));
+  }
+  if (inLiteral && decls_.Entity(index).Kind == ekUnparsed) {
+    reader_.Raise(XpMsg::UnparsedEntityInAttribute, rt::QuotedStr(name));
   }
   ExpandEntity(name, false, false);
 }

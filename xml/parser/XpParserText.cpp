@@ -1,6 +1,8 @@
 // TXpParser: quoted literals with the references in them, names that a parameter-entity
 // reference may stand for, and the reporting of collected character data.
 
+#include <algorithm>
+
 #include "xml/parser/XpParser.h"
 
 namespace xp {
@@ -74,22 +76,17 @@ void TXpParser::FlushText() {
   std::u16string& text = reader_.Text();
   if (normalizeData_ && !inCDATA_ && !preserveSpace_) TXpReader::NormalizeText(text);
   if (text.empty()) return;
-  switch (currentContentType_) {
-    case ctAny:
-    case ctMixed:
-      if (!inCDATA_) {
-        if (OnCharData) OnCharData(this, text);
-      } else {
-        if (text.find(u"]]>") != std::u16string::npos) reader_.Raise(XpMsg::InvalidCDATAChars);
-        if (OnCDATASection) OnCDATASection(this, text);
-      }
-      break;
-    case ctElements:
-      if (OnIgnorableWhitespace) OnIgnorableWhitespace(this, text);
-      break;
-    default:
-      // Outside any element and in EMPTY elements text is dropped.
-      break;
+  if (inCDATA_ && text.find(u"]]>") != std::u16string::npos) reader_.Raise(XpMsg::InvalidCDATAChars);
+  const bool ignorable =
+      currentContentType_ == ctElements && std::all_of(text.begin(), text.end(), UnitIsSpace);
+  if (currentContentType_ == ctNone) {
+    // Text outside the document element is dropped.
+  } else if (ignorable) {
+    if (OnIgnorableWhitespace) OnIgnorableWhitespace(this, text);
+  } else if (inCDATA_) {
+    if (OnCDATASection) OnCDATASection(this, text);
+  } else {
+    if (OnCharData) OnCharData(this, text);
   }
   reader_.ResetText();
 }

@@ -197,6 +197,7 @@ std::u16string TXpReader::ReadCharRef() {
   const bool hexadecimal = PeekChar() == u'x';
   if (hexadecimal) SkipChar();
   uint32_t value = 0;
+  std::u16string digits;
   for (;;) {
     const char16_t c = ReadChar();
     if (c == u';') break;
@@ -206,12 +207,13 @@ std::u16string TXpReader::ReadCharRef() {
       Raise(TXpMessage::Formatted(XpMsg::IllegalReferenceChar, {character, int{c}}));
     }
     value = std::min<uint32_t>(value * (hexadecimal ? 16 : 10) + static_cast<uint32_t>(digit), kCharRefCeiling);
+    if (digits.size() < kXpMaxNameLength) digits.push_back(c);
+  }
+  if (!CharIsXml(static_cast<int32_t>(value))) {
+    Raise(XpMsg::CharRefNotAChar, u"'&#" + std::u16string(hexadecimal ? u"x" : u"") + digits + u";'");
   }
   std::u16string character;
-  if (value < kCharRefCeiling)
-    AppendCodePoint(character, static_cast<int32_t>(value));  // above U+FFFF, kept whole as a surrogate pair
-  else
-    character.push_back(0);
+  AppendCodePoint(character, static_cast<int32_t>(value));  // above U+FFFF, kept whole as a surrogate pair
   AppendText(character);
   return character;
 }

@@ -122,7 +122,7 @@ class TXpReader {
   /// that cannot stand in it. A terminator at once gives the empty name.
   std::u16string ReadName(bool startRule);
   /// Reads a character reference after "&#", appends its character to the text buffer and
-  /// answers it (two units above U+FFFF).
+  /// answers it (two units above U+FFFF). A reference to no character of Char [2] is refused.
   std::u16string ReadCharRef();
 
   // ---- Text buffer -------------------------------------------------------------------------

@@ -44,22 +44,26 @@ class ParserDeclarationsTest : public ParserTest {
   }
 };
 
-TEST_F(ParserDeclarationsTest, ContentTypeDecidesWhatTextMayStand) {
+TEST_F(ParserDeclarationsTest, TextWhereTheDeclarationAllowsNoneIsReportedNotRefused) {
   EXPECT_EQ(Events("<list>\n <item/>\n</list>"),
             "PreserveSpace \"list\" false\nStartElement \"list\"\nAttribute \"Kind\" \"x<b>x</b>\" false\n"
             "Attribute \"note\" \"a b\" false\nPreserveSpace \"item\" false\nStartElement \"item\"\n"
             "EndElement \"item\"\nEndElement \"list\"\n");
-  EXPECT_EQ(ErrorOf("<list> x </list>"), "1:8 Expected start of new element.");
-  EXPECT_EQ(ErrorOf("<br> </br>"), "1:5 Expected start of new element.");
-  EXPECT_EQ(Events("<r><br/><br></br><p> t </p></r>"),
+  // Validation finds these as text in element content or in an EMPTY element.
+  EXPECT_EQ(Events("<list> x <![CDATA[y]]>&lt;&#59;</list>"),
+            "PreserveSpace \"list\" false\nStartElement \"list\"\nCharData \"x\"\nCDATASection \"y\"\n"
+            "CharData \"<;\"\nEndElement \"list\"\n");
+  EXPECT_EQ(Events("<br> t </br>"), "PreserveSpace \"br\" false\nStartElement \"br\"\nCharData \"t\"\nEndElement \"br\"\n");
+  EXPECT_EQ(Events("<r><br/><br> </br><p> t </p></r>"),
             "PreserveSpace \"r\" false\nStartElement \"r\"\nPreserveSpace \"br\" false\nStartElement \"br\"\n"
             "EndElement \"br\"\nPreserveSpace \"br\" false\nStartElement \"br\"\nEndElement \"br\"\n"
             "PreserveSpace \"p\" false\nStartElement \"p\"\nCharData \"t\"\nEndElement \"p\"\nEndElement \"r\"\n");
 
+  // Whitespace alone, written, referenced or in a CDATA section, is ignorable there.
   parser_.SetNormalizeData(false);
-  EXPECT_EQ(Events("<LIST>\n<![CDATA[ ]]></LIST>"),
+  EXPECT_EQ(Events("<LIST>\n<![CDATA[ ]]>&#32;</LIST>"),
             "PreserveSpace \"LIST\" false\nStartElement \"LIST\"\nIgnorableWhitespace \"\\n\"\n"
-            "IgnorableWhitespace \" \"\nEndElement \"LIST\"\n");
+            "IgnorableWhitespace \" \"\nIgnorableWhitespace \" \"\nEndElement \"LIST\"\n");
 }
 
 TEST_F(ParserDeclarationsTest, AttributesAreNormalisedAndDefaultedByDeclaration) {

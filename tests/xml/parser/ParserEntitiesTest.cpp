@@ -54,6 +54,13 @@ TEST_F(ParserEntitiesTest, UnparsedEntityIsReportedNotRead) {
   EXPECT_TRUE(parser_.HasExternals());
   EXPECT_FALSE(ParseBytes("<r>&pic;</r>"));
   EXPECT_FALSE(parser_.HasExternals());
+
+  // An attribute value holds text only, written or defaulted.
+  const std::string declarations = "<!NOTATION gif SYSTEM 'viewer'><!ENTITY pic SYSTEM 'pic.gif' NDATA gif>";
+  EXPECT_EQ(ErrorOf(Document(declarations, "<r a='x&pic;'/>")),
+            "1:99 Reference to unparsed entity in attribute value: 'pic'");
+  EXPECT_EQ(ErrorOf(Document(declarations + "<!ATTLIST r d CDATA '&pic;'>", "<r/>")),
+            "1:6 Reference to unparsed entity in attribute value: 'pic'");
 }
 
 TEST_F(ParserEntitiesTest, ExternalEntityIsReadWhereItIsReferencedAndResolvesAgainstItsOwnPlace) {

@@ -29,6 +29,10 @@ TEST_F(ParserGrammarTest, ReportsElementsAttributesAndContentInDocumentOrder) {
       {"<a x=\"1\"y='2' ></a >",
        "Attribute \"x\" \"1\" true\nAttribute \"y\" \"2\" true\nPreserveSpace \"a\" false\nStartElement \"a\"\n"
        "EndElement \"a\"\n"},
+      // Attribute names differ by letter case too.
+      {"<a ID=\"1\" id=\"2\"/>",
+       "Attribute \"ID\" \"1\" true\nAttribute \"id\" \"2\" true\nPreserveSpace \"a\" false\nStartElement \"a\"\n"
+       "EndElement \"a\"\n"},
       {"<a>t<!--c-->u<?p  d ?><b/>v</a>",
        "PreserveSpace \"a\" false\nStartElement \"a\"\nCharData \"t\"\nComment \"c\"\nCharData \"u\"\n"
        "ProcessingInstruction \"p\" \"d \"\nPreserveSpace \"b\" false\nStartElement \"b\"\nEndElement \"b\"\n"
@@ -118,7 +122,7 @@ TEST_F(ParserGrammarTest, RefusesMalformedDocumentsWithOneErrorAtItsPlace) {
     const char* xml;
     const char* error;  // line:column message
   } cases[] = {
-      {"<a x=\"1\" X=\"2\"/>", "1:15 Attributes cannot be redefined in a start tag"},
+      {"<a x=\"1\" x=\"2\"/>", "1:15 Attributes cannot be redefined in a start tag"},
       {"<a>\n<b>", "2:4 Unexpected end of file "},
       {"<a></b>", "1:7 Mismatched end tag: Start tag = \"a\" End tag = \"b\""},
       {"<a>x]]>y</a>", "1:7 Invalid characters in element's character data: ']]>'"},
@@ -147,6 +151,11 @@ TEST_F(ParserGrammarTest, RefusesMalformedDocumentsWithOneErrorAtItsPlace) {
       {"<?\?><a/>", "1:3 Invalid XML name: ''"},  // "?\?" keeps "??>" from reading as a trigraph
       {"<a><? ?></a>", "1:6 Invalid XML name: ''"},
       {"<a>&#X41;</a>", "1:7 Illegal character in reference: X (88)"},
+      {"<a>&#0;</a>", "1:8 Character reference to a character XML does not allow: '&#0;'"},
+      {"<a>&#;</a>", "1:7 Character reference to a character XML does not allow: '&#;'"},
+      {"<a b='&#xD800;'/>", "1:15 Character reference to a character XML does not allow: '&#xD800;'"},
+      {"<a>&#xFFFE;</a>", "1:12 Character reference to a character XML does not allow: '&#xFFFE;'"},
+      {"<a>&#1114112;</a>", "1:14 Character reference to a character XML does not allow: '&#1114112;'"},
       {"<a>&#6A;</a>", "1:8 Illegal character in reference: A (65)"},
       {"<a>&foo;</a>", "1:9 Reference to undeclared entity: 'foo'"},
       {"<a>&amp</a>", "1:8 Expected String: ';'"},
