@@ -21,24 +21,18 @@ constexpr std::array<PredefinedEntity, TXpDeclarations::kPredefinedEntities> kPr
     {u"quot", u"&#34;", u'"'},
 }};
 
-}  // namespace
-
-int CompareNames(std::u16string_view a, std::u16string_view b) {
-  const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c; };
-  const size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    const int difference = int{upper(a[i])} - int{upper(b[i])};
-    if (difference != 0) return difference;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+/// Where the definition of `name` is, or would be, in `attributes`.
+template <typename List>
+auto AttributePlace(List& attributes, std::u16string_view name) {
+  return std::lower_bound(attributes.begin(), attributes.end(), name,
+                          [](const auto& entry, std::u16string_view key) { return entry.first < key; });
 }
 
+}  // namespace
+
 TXpAttributeInfo* TXpElementInfo::FindAttribute(std::u16string_view name) const {
-  const auto place = std::lower_bound(Attributes.begin(), Attributes.end(), name,
-                                      [](const auto& entry, std::u16string_view key) {
-                                        return CompareNames(entry.first, key) < 0;
-                                      });
-  return place != Attributes.end() && CompareNames(place->first, name) == 0 ? place->second.get() : nullptr;
+  const auto place = AttributePlace(Attributes, name);
+  return place != Attributes.end() && place->first == name ? place->second.get() : nullptr;
 }
 
 char16_t TXpDeclarations::PredefinedCharacter(int index) { return kPredefined[static_cast<size_t>(index)].character; }
@@ -96,19 +90,13 @@ TXpElementInfo* TXpDeclarations::ElementInfo(std::u16string_view name) const {
   return element == elements_.end() ? nullptr : element->second.get();
 }
 
-void TXpDeclarations::AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,
+bool TXpDeclarations::AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,
                                        std::unique_ptr<TXpAttributeInfo> info) {
   auto& attributes = AddElementInfo(elementName, ctNone, {}).Attributes;
-  const auto place = std::lower_bound(attributes.begin(), attributes.end(), attrName,
-                                      [](const auto& entry, const std::u16string& key) {
-                                        return CompareNames(entry.first, key) < 0;
-                                      });
-  if (place != attributes.end() && CompareNames(place->first, attrName) == 0) {
-    // The later definition wins; a spelling that differs only in letter case does not.
-    if (place->first == attrName) place->second = std::move(info);
-    return;
-  }
+  const auto place = AttributePlace(attributes, attrName);
+  if (place != attributes.end() && place->first == attrName) return false;
   attributes.emplace(place, attrName, std::move(info));
+  return true;
 }
 
 int TXpDeclarations::DeclaredContentType(std::u16string_view elementName) const {

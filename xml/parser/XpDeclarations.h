@@ -2,8 +2,8 @@
 // elements with their attribute definitions, entities and notations — and the guard on the
 // text that entity expansion may produce.
 //
-// The declarations own every record; they live until Clear, at the end of the parse. Element,
-// attribute and notation names compare ignoring the case of A to Z, entity names exactly.
+// The declarations own every record; they live until Clear, at the end of the parse. Names
+// compare exactly, as everywhere in XML.
 // Entities are known by their index, in the order of declaration; the five predefined
 // entities come first.
 #pragma once
@@ -21,15 +21,6 @@
 #include "xml/base/XpDTDCodes.h"
 
 namespace xp {
-
-/// Negative, zero or positive as `a` sorts before, with or after `b`, ignoring A-Z case.
-int CompareNames(std::u16string_view a, std::u16string_view b);
-
-/// Orders names ignoring A-Z case, for the name-keyed declaration tables.
-struct NameLess {
-  using is_transparent = void;
-  bool operator()(std::u16string_view a, std::u16string_view b) const { return CompareNames(a, b) < 0; }
-};
 
 /// Entity kinds; 0 means undeclared.
 enum : int {
@@ -58,10 +49,10 @@ class TXpElementInfo : public rt::TObject {
   int ContentType = ctNone;
   /// The model as rebuilt by the DTD reader, "(a,(b|c)*)?"; empty for EMPTY and ANY.
   std::u16string ContentModel;
-  /// The attribute definitions sorted by name ignoring A-Z case; empty until the first.
+  /// The attribute definitions sorted by name; empty until the first.
   TAttributeList Attributes;
 
-  /// The definition of `name` (A-Z case ignored), or null.
+  /// The definition of `name`, or null.
   TXpAttributeInfo* FindAttribute(std::u16string_view name) const;
 };
 
@@ -112,9 +103,9 @@ class TXpDeclarations {
   TXpElementInfo& AddElementInfo(const std::u16string& name, int contentType, const std::u16string& model);
   /// The record of element `name`, or null.
   TXpElementInfo* ElementInfo(std::u16string_view name) const;
-  /// Records an attribute definition of `elementName`: a definition of exactly the same name
-  /// is replaced, one that differs only in A-Z case is ignored.
-  void AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,
+  /// Records an attribute definition of `elementName` unless the element has one of that
+  /// name: the first definition binds. Answers whether it was recorded.
+  bool AddAttributeInfo(const std::u16string& elementName, const std::u16string& attrName,
                         std::unique_ptr<TXpAttributeInfo> info);
   /// The declared content type of an element; ANY for one declared without a type or not at all.
   int DeclaredContentType(std::u16string_view elementName) const;
@@ -144,8 +135,8 @@ class TXpDeclarations {
   /// The length of the text internal entity `index` expands to, nested references included.
   uint64_t ExpandedLength(int index);
 
-  using ElementTable = std::map<std::u16string, std::unique_ptr<TXpElementInfo>, NameLess>;
-  using NotationTable = std::map<std::u16string, std::unique_ptr<TXpNotationInfo>, NameLess>;
+  using ElementTable = std::map<std::u16string, std::unique_ptr<TXpElementInfo>, std::less<>>;
+  using NotationTable = std::map<std::u16string, std::unique_ptr<TXpNotationInfo>, std::less<>>;
 
   ElementTable elements_;
   NotationTable notations_;

@@ -3,33 +3,35 @@
 #include <array>
 
 #include "platform/CodePage.h"
+#include "runtime/TextCompare.h"
 #include "xml/parser/XpParser.h"
 
 namespace xp {
 namespace {
 
 struct AttributeTypeKeyword {
-  const char16_t* keyword;
+  const char* keyword;
   int code;
 };
 
 /// The attribute types written as a keyword; an enumeration (code 9) has none.
 constexpr std::array<AttributeTypeKeyword, 9> kAttributeTypes = {{
-    {u"CDATA", atCDATA},
-    {u"ID", atID},
-    {u"IDREF", atIDREF},
-    {u"IDREFS", atIDREFS},
-    {u"ENTITY", atENTITY},
-    {u"ENTITIES", atENTITIES},
-    {u"NMTOKEN", atNMTOKEN},
-    {u"NMTOKENS", atNMTOKENS},
-    {u"NOTATION", atNOTATION},
+    {"CDATA", atCDATA},
+    {"ID", atID},
+    {"IDREF", atIDREF},
+    {"IDREFS", atIDREFS},
+    {"ENTITY", atENTITY},
+    {"ENTITIES", atENTITIES},
+    {"NMTOKEN", atNMTOKEN},
+    {"NMTOKENS", atNMTOKENS},
+    {"NOTATION", atNOTATION},
 }};
 
 /// The code of an attribute-type keyword, A-Z case ignored ("cdata" is CDATA); 0 if none.
-int AttributeTypeCode(std::u16string_view keyword) {
+int AttributeTypeCode(const std::u16string& keyword) {
+  const std::string text = platform::WideToSystem(keyword);
   for (const AttributeTypeKeyword& type : kAttributeTypes) {
-    if (CompareNames(keyword, type.keyword) == 0) return type.code;
+    if (rt::SameText(text, type.keyword)) return type.code;
   }
   return atUndeclared;
 }
@@ -39,7 +41,7 @@ int AttributeTypeCode(std::u16string_view keyword) {
 void TXpParser::ParseAttlistDecl() {
   reader_.RequireWhitespace();
   const std::u16string elementName = ReadNameWithPE(true);
-  reader_.RequireWhitespace();
+  reader_.SkipWhitespace(true);
   if (OnDTDAttlistStart) OnDTDAttlistStart(this, elementName);
   while (!reader_.IsEndOfInput() && reader_.PeekChar() != u'>') {
     enumValues_.Clear();

@@ -40,6 +40,28 @@ TEST(Declarations, TheFirstDeclarationOfAnEntityWins) {
   EXPECT_EQ(decls.FindEntity(u"e", false), -1);
 }
 
+TEST(Declarations, TheFirstDefinitionOfAnAttributeBindsAndNamesCompareExactly) {
+  TXpDeclarations decls;
+  const auto definition = [](int type) {
+    auto info = std::make_unique<TXpAttributeInfo>();
+    info->AttrType = type;
+    return info;
+  };
+  EXPECT_TRUE(decls.AddAttributeInfo(u"a", u"x", definition(atCDATA)));
+  EXPECT_FALSE(decls.AddAttributeInfo(u"a", u"x", definition(atID)));
+  EXPECT_TRUE(decls.AddAttributeInfo(u"a", u"X", definition(atNMTOKEN)));
+  EXPECT_EQ(decls.DeclaredAttributeType(u"a", u"x"), atCDATA);
+  EXPECT_EQ(decls.DeclaredAttributeType(u"a", u"X"), atNMTOKEN);
+  EXPECT_EQ(decls.DeclaredAttributeType(u"A", u"x"), atUndeclared);
+
+  decls.AddElementInfo(u"a", ctEmpty, {});
+  EXPECT_EQ(decls.DeclaredContentType(u"a"), ctEmpty);
+  EXPECT_EQ(decls.DeclaredContentType(u"A"), ctAny);
+  EXPECT_TRUE(decls.AddNotation(u"n", u"", u"one"));
+  EXPECT_FALSE(decls.AddNotation(u"n", u"", u"two"));
+  EXPECT_TRUE(decls.AddNotation(u"N", u"", u"three"));
+}
+
 TEST(Declarations, ExpansionIsChargedWithNestedTextAndRefusedBeyondTheLimit) {
   TXpDeclarations decls;
   decls.Reset(10);

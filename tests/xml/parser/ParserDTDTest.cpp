@@ -44,42 +44,42 @@ TEST_F(ParserDTDTest, ElementDeclarationsReportEachParticleAndRecordTheModel) {
   const struct {
     const char* declaration;
     const char* events;
-    const char16_t* element;  // looked up in another letter case
+    const char16_t* element;
     const char16_t* model;
   } cases[] = {
       {"<!ELEMENT p (#PCDATA|em)*>",
        "DTDElementStart \"p\" 3\nDTDElementGroupStart\nDTDElementContent \"#PCDATA\" 0 0\n"
        "DTDElementContent \"em\" 0 0\nDTDElementGroupEnd 2 1\nDTDElementEnd \"p\"\n",
-       u"P", u"(#PCDATA|em)*"},
+       u"p", u"(#PCDATA|em)*"},
       {"<!ELEMENT p ( #PCDATA | a |b) >",
        "DTDElementStart \"p\" 3\nDTDElementGroupStart\nDTDElementContent \"#PCDATA\" 0 0\n"
        "DTDElementContent \"a\" 0 0\nDTDElementContent \"b\" 0 0\nDTDElementGroupEnd 0 1\nDTDElementEnd \"p\"\n",
-       u"P", u"(#PCDATA|a|b)"},
+       u"p", u"(#PCDATA|a|b)"},
       {"<!ELEMENT a (b, (c | d)+, e?)>",
        "DTDElementStart \"a\" 4\nDTDElementGroupStart\nDTDElementContent \"b\" 0 1\nDTDElementGroupStart\n"
        "DTDElementContent \"c\" 0 0\nDTDElementContent \"d\" 0 1\nDTDElementGroupEnd 3 1\n"
        "DTDElementContent \"e\" 1 1\nDTDElementGroupEnd 0 1\nDTDElementEnd \"a\"\n",
-       u"A", u"(b,(c|d)+,e?)"},
+       u"a", u"(b,(c|d)+,e?)"},
       {"<!ELEMENT a ((b|c)*|(d))?>",
        "DTDElementStart \"a\" 4\nDTDElementGroupStart\nDTDElementGroupStart\nDTDElementContent \"b\" 0 0\n"
        "DTDElementContent \"c\" 0 1\nDTDElementGroupEnd 2 0\nDTDElementGroupStart\nDTDElementContent \"d\" 0 1\n"
        "DTDElementGroupEnd 0 1\nDTDElementGroupEnd 1 1\nDTDElementEnd \"a\"\n",
-       u"A", u"((b|c)*|(d))?"},
+       u"a", u"((b|c)*|(d))?"},
       // Neither a trailing separator nor an empty group is refused.
       {"<!ELEMENT a (b,)>",
        "DTDElementStart \"a\" 4\nDTDElementGroupStart\nDTDElementContent \"b\" 0 1\nDTDElementGroupEnd 0 1\n"
        "DTDElementEnd \"a\"\n",
-       u"A", u"(b,)"},
+       u"a", u"(b,)"},
       {"<!ELEMENT a ()>",
        "DTDElementStart \"a\" 4\nDTDElementGroupStart\nDTDElementContent \"\" 0 1\nDTDElementGroupEnd 0 1\n"
        "DTDElementEnd \"a\"\n",
-       u"A", u"()"},
-      {"<!ELEMENT a EMPTY>", "DTDElementStart \"a\" 2\nDTDElementEnd \"a\"\n", u"A", u""},
-      {"<!ELEMENT a ANY >", "DTDElementStart \"a\" 1\nDTDElementEnd \"a\"\n", u"A", u""},
+       u"a", u"()"},
+      {"<!ELEMENT a EMPTY>", "DTDElementStart \"a\" 2\nDTDElementEnd \"a\"\n", u"a", u""},
+      {"<!ELEMENT a ANY >", "DTDElementStart \"a\" 1\nDTDElementEnd \"a\"\n", u"a", u""},
       {"<!ENTITY % m \"(x|y)\"><!ELEMENT a %m;>",
        "DTDEntityInternal true \"m\" \"(x|y)\"\nDTDElementStart \"a\" 4\nDTDElementGroupStart\n"
        "DTDElementContent \"x\" 0 0\nDTDElementContent \"y\" 0 1\nDTDElementGroupEnd 0 1\nDTDElementEnd \"a\"\n",
-       u"A", u"(x|y)"},
+       u"a", u"(x|y)"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.declaration);
@@ -88,15 +88,24 @@ TEST_F(ParserDTDTest, ElementDeclarationsReportEachParticleAndRecordTheModel) {
   }
 }
 
-TEST_F(ParserDTDTest, LaterDeclarationsOfElementsAndAttributesWin) {
-  EXPECT_EQ(RecordedModel("<!ELEMENT a (b)><!ATTLIST a x CDATA #IMPLIED><!ELEMENT A (c)*>", u"a"), u"(c)*");
-  // The later definition of an attribute replaces the earlier one; a spelling that differs
-  // only in letter case is ignored.
-  EXPECT_EQ(Events("<!DOCTYPE a [<!ATTLIST a x CDATA '1'><!ATTLIST a x CDATA '2' X CDATA '3'>]><a/>"),
-            "DTDStart \"a\" \"\" \"\"\nDTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 1 [] 1 \"1\"\n"
-            "DTDAttlistEnd\nDTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 1 [] 1 \"2\"\n"
-            "DTDAttDefinition \"X\" 1 [] 1 \"3\"\nDTDAttlistEnd\nDTDEnd\nDocTypeDecl \"a\" \"\" \"\"\n"
-            "Attribute \"x\" \"2\" false\nPreserveSpace \"a\" false\nStartElement \"a\"\nEndElement \"a\"\n");
+TEST_F(ParserDTDTest, TheFirstDefinitionOfAnAttributeBindsAndEveryAttlistCounts) {
+  // Every definition is reported; the records keep the first of each name. Names compare
+  // exactly: A and X are other names than a and x.
+  EXPECT_EQ(Events("<!DOCTYPE a [<!ATTLIST a x CDATA '1'><!ATTLIST a x NMTOKEN ' 2 ' X CDATA '3'><!ATTLIST a>"
+                   "<!ATTLIST A y CDATA '4'>]><a/>"),
+            "DTDStart \"a\" \"\" \"\"\nDTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 1 [] 1 \"1\"\nDTDAttlistEnd\n"
+            "DTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 7 [] 1 \" 2 \"\nDTDAttDefinition \"X\" 1 [] 1 \"3\"\n"
+            "DTDAttlistEnd\nDTDAttlistStart \"a\"\nDTDAttlistEnd\nDTDAttlistStart \"A\"\n"
+            "DTDAttDefinition \"y\" 1 [] 1 \"4\"\nDTDAttlistEnd\nDTDEnd\nDocTypeDecl \"a\" \"\" \"\"\n"
+            "Attribute \"X\" \"3\" false\nAttribute \"x\" \"1\" false\nPreserveSpace \"a\" false\n"
+            "StartElement \"a\"\nEndElement \"a\"\n");
+  // The type of the first definition rules the value: CDATA keeps its spaces.
+  EXPECT_NE(Events("<!DOCTYPE a [<!ATTLIST a x CDATA #IMPLIED><!ATTLIST a x NMTOKEN #IMPLIED>]><a x=' v '/>")
+                .find("Attribute \"x\" \" v \" true"),
+            std::string::npos);
+  // A later declaration of an element replaces its content model.
+  EXPECT_EQ(RecordedModel("<!ELEMENT a (b)><!ATTLIST a x CDATA #IMPLIED><!ELEMENT a (c)*><!ELEMENT A EMPTY>", u"a"),
+            u"(c)*");
 }
 
 TEST_F(ParserDTDTest, AttributeDefinitionsReportTypesEnumerationsAndDefaults) {
@@ -115,10 +124,10 @@ TEST_F(ParserDTDTest, AttributeDefinitionsReportTypesEnumerationsAndDefaults) {
 
 TEST_F(ParserDTDTest, FirstEntityAndNotationDeclarationsWin) {
   EXPECT_EQ(Events("<!DOCTYPE a [<!ENTITY e 'first'><!ENTITY e 'second'><!ENTITY lt 'less'>"
-                   "<!NOTATION n SYSTEM 'one'><!NOTATION N PUBLIC 'two'>]><a>&e;&lt;</a>"),
+                   "<!NOTATION n SYSTEM 'one'><!NOTATION N PUBLIC 'two'><!NOTATION n SYSTEM 'three'>]><a>&e;&lt;</a>"),
             "DTDStart \"a\" \"\" \"\"\nDTDEntityInternal false \"e\" \"first\"\n"
             "DTDEntityInternal false \"e\" \"second\"\nDTDEntityInternal false \"lt\" \"less\"\n"
-            "DTDNotation \"n\" \"\" \"one\"\nDTDEnd\nDocTypeDecl \"a\" \"\" \"\"\n"
+            "DTDNotation \"n\" \"\" \"one\"\nDTDNotation \"N\" \"two\" \"\"\nDTDEnd\nDocTypeDecl \"a\" \"\" \"\"\n"
             "PreserveSpace \"a\" false\nStartElement \"a\"\nCharData \"first<\"\nEndElement \"a\"\n");
   // A parameter entity does not replace a general one of the same name, so the reference
   // finds the general entity's text, which is no declaration.
@@ -159,7 +168,6 @@ TEST_F(ParserDTDTest, RefusesMalformedDeclarationsWithOneErrorAtItsPlace) {
       {"<!ELEMENT a (b c)>", "1:29 Bad separator in content model: c"},
       {"<!ELEMENT a (b)", "1:29 Expected String: '>'"},
       {"<!ELEMENT a>", "1:25 Whitespace expected at Line: 1 Position: 25"},
-      {"<!ATTLIST a>", "1:25 Whitespace expected at Line: 1 Position: 25"},
       {"<!ATTLIST a x FOO #IMPLIED>", "1:31 Illegal attribute type: (FOO) in element a"},
       {"<!ATTLIST a x CDATA #DEFAULT>", "1:42 Illegal keyword for attribute default value: DEFAULT"},
       {"<!ATTLIST a x (b|c #IMPLIED>", "1:33 Expected String: '|'"},

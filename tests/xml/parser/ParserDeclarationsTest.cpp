@@ -33,7 +33,7 @@ class ParserDeclarationsTest : public ParserTest {
       parser.AddAttributeInfo(u"item", u"tokens", Attribute(atNMTOKENS, dvImplied));
       parser.AddAttributeInfo(u"item", u"note", Attribute(atCDATA, dvLiteral, u"  a   b "));
       parser.AddAttributeInfo(u"item", u"Kind", Attribute(atEnumeration, dvFixed, u"x&e;"));
-      parser.AddAttributeInfo(u"item", u"kind", Attribute(atCDATA, dvLiteral, u"ignored"));
+      parser.AddAttributeInfo(u"item", u"kind", Attribute(atCDATA, dvLiteral, u"lower"));
       parser.AddAttributeInfo(u"pre", u"xml:space", Attribute(atEnumeration, dvLiteral, u"preserve"));
       parser.AddAttributeInfo(u"q", u"v", Attribute(atCDATA, dvLiteral, u"&#34;&#39;"));
       parser.AddEntity(u"e", Internal(u"<b>x</b>"));
@@ -47,8 +47,8 @@ class ParserDeclarationsTest : public ParserTest {
 TEST_F(ParserDeclarationsTest, TextWhereTheDeclarationAllowsNoneIsReportedNotRefused) {
   EXPECT_EQ(Events("<list>\n <item/>\n</list>"),
             "PreserveSpace \"list\" false\nStartElement \"list\"\nAttribute \"Kind\" \"x<b>x</b>\" false\n"
-            "Attribute \"note\" \"a b\" false\nPreserveSpace \"item\" false\nStartElement \"item\"\n"
-            "EndElement \"item\"\nEndElement \"list\"\n");
+            "Attribute \"kind\" \"lower\" false\nAttribute \"note\" \"a b\" false\nPreserveSpace \"item\" false\n"
+            "StartElement \"item\"\nEndElement \"item\"\nEndElement \"list\"\n");
   // Validation finds these as text in element content or in an EMPTY element.
   EXPECT_EQ(Events("<list> x <![CDATA[y]]>&lt;&#59;</list>"),
             "PreserveSpace \"list\" false\nStartElement \"list\"\nCharData \"x\"\nCDATASection \"y\"\n"
@@ -59,11 +59,14 @@ TEST_F(ParserDeclarationsTest, TextWhereTheDeclarationAllowsNoneIsReportedNotRef
             "EndElement \"br\"\nPreserveSpace \"br\" false\nStartElement \"br\"\nEndElement \"br\"\n"
             "PreserveSpace \"p\" false\nStartElement \"p\"\nCharData \"t\"\nEndElement \"p\"\nEndElement \"r\"\n");
 
-  // Whitespace alone, written, referenced or in a CDATA section, is ignorable there.
+  // Whitespace alone, written, referenced or in a CDATA section, is ignorable there. An
+  // element whose name differs in letter case is another, undeclared element.
   parser_.SetNormalizeData(false);
-  EXPECT_EQ(Events("<LIST>\n<![CDATA[ ]]>&#32;</LIST>"),
-            "PreserveSpace \"LIST\" false\nStartElement \"LIST\"\nIgnorableWhitespace \"\\n\"\n"
-            "IgnorableWhitespace \" \"\nIgnorableWhitespace \" \"\nEndElement \"LIST\"\n");
+  EXPECT_EQ(Events("<list>\n<![CDATA[ ]]>&#32;</list>"),
+            "PreserveSpace \"list\" false\nStartElement \"list\"\nIgnorableWhitespace \"\\n\"\n"
+            "IgnorableWhitespace \" \"\nIgnorableWhitespace \" \"\nEndElement \"list\"\n");
+  EXPECT_EQ(Events("<LIST>\n</LIST>"),
+            "PreserveSpace \"LIST\" false\nStartElement \"LIST\"\nCharData \"\\n\"\nEndElement \"LIST\"\n");
 }
 
 TEST_F(ParserDeclarationsTest, AttributesAreNormalisedAndDefaultedByDeclaration) {

@@ -43,7 +43,7 @@ TEST_F(ParserExternalDTDTest, ExternalSubsetFollowsTheInternalOneAndResolvesAgai
             "DTDExternalEnd\n"
             "Comment \" after \"\n"
             "DTDEnd\nDocTypeDecl \"a\" \"\" \"sub/defs.dtd\"\n"
-            "Attribute \"x\" \"ext\" false\n"
+            "Attribute \"x\" \"int\" false\n"
             "PreserveSpace \"a\" false\nStartElement \"a\"\nCharData \"internal\"\nEndElement \"a\"\n");
 }
 
