@@ -251,6 +251,21 @@ TEST_F(ObjModelTest, InstallScriptWithCommentsValidates) {
   EXPECT_TRUE(model_.Validate());
 }
 
+// Character data where the DTD allows none stays in the tree, for validation to report:
+// in element content the parent gets 9, an EMPTY element 6. Whitespace there is dropped.
+TEST_F(ObjModelTest, CharacterDataInElementContentIsKeptForValidation) {
+  ASSERT_TRUE(Load("<!DOCTYPE r [<!ELEMENT r (a)><!ELEMENT a EMPTY>]>\n"
+                   "<r>\n  <a><![CDATA[x]]></a>\n  &#59;</r>"))
+      << model_.ErrorList().Text();
+  EXPECT_EQ(Dump(*model_.RootElement()), "r(a(C\"x\") \";\")");
+  std::string reports;
+  model_.OnInvalidDocument = [&](rt::TObject*, int code, TXpNode* node, bool&) {
+    reports += std::to_string(code) + ":" + Narrow(node != nullptr ? node->NodeName() : u"nil") + " ";
+  };
+  EXPECT_FALSE(model_.Validate());
+  EXPECT_EQ(reports, "9:r 6:a ");
+}
+
 TEST_F(ObjModelTest, UnparsedEntityReferenceBecomesAnEntityReferenceNode) {
   ASSERT_TRUE(Load("<!DOCTYPE r [<!NOTATION n SYSTEM 'v'><!ENTITY u SYSTEM 'u.bin' NDATA n>"
                    "<!ATTLIST r f ENTITY #IMPLIED>]><r f='u'><a/>&u;</r>"))
