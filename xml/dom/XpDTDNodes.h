@@ -2,10 +2,12 @@
 //
 // A TXpDocumentType holds the declarations of one DTD source as children, in the order
 // they were read: the document's own DTD node is a child of the document; the declarations
-// of the external subset hang from its ExternalDTD. The numeric codes (content type,
-// occurrence, relation, attribute type, default kind, section kind) are stored exactly as
-// the parser reports them and interpreted by validation. Each declaration node makes the
-// nodes that go below it; none of them is appended by the factory operation.
+// of the external subset hang from its ExternalDTD; those of an external parameter entity
+// are the children of a TXpDocumentType that stands where the entity was referenced. The
+// numeric codes (content type, occurrence, relation, attribute type, default kind, section
+// kind) are stored exactly as the parser reports them and interpreted by validation. Each
+// declaration node makes the nodes that go below it; none of them is appended by the
+// factory operation.
 #pragma once
 
 #include <optional>
@@ -29,7 +31,8 @@ class TXpDocumentType : public TXpNode {
   TXpDocumentType(std::u16string name, bool isExternalSubset)
       : TXpDocumentType(DOCUMENT_TYPE_NODE, std::move(name), isExternalSubset) {}
 
-  /// True for a node made to hold an external subset.
+  /// True for a node made to hold declarations read from an external input: the external
+  /// subset or an external parameter entity.
   bool IsExternalSubset() const { return isExternalSubset_; }
   /// The node holding the external subset's declarations, or null.
   TXpDocumentType* ExternalDTD() const { return externalDTD_; }
