@@ -14,8 +14,8 @@ namespace {
 
 struct RealDtd {
   const char* name;
-  const char* dtd;      ///< Windows path of the DTD; Z: is the machine's root
   const char* doctype;  ///< what stands between "<!DOCTYPE " and the system identifier
+  const char* dtd;      ///< Windows path of the DTD; Z: is the machine's root
   const char* content;  ///< the document element
 };
 
@@ -32,10 +32,11 @@ constexpr const char* kDocBookArticle =
     "</informaltable><note><para>Done.</para></note></sect1></article>";
 
 constexpr RealDtd kRealDtds[] = {
-    {"DocBook 4.2", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.2\\docbookx.dtd", "article", kDocBookArticle},
-    {"DocBook 4.3", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.3\\docbookx.dtd", "article", kDocBookArticle},
-    {"DocBook 4.4", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.4\\docbookx.dtd", "article", kDocBookArticle},
-    {"DocBook 4.5", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.5\\docbookx.dtd", "article", kDocBookArticle},
+    {"DocBook 4.2", "article SYSTEM", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.2\\docbookx.dtd", kDocBookArticle},
+    {"DocBook 4.3", "article SYSTEM", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.3\\docbookx.dtd", kDocBookArticle},
+    {"DocBook 4.4", "article SYSTEM", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.4\\docbookx.dtd", kDocBookArticle},
+    {"DocBook 4.5", "article PUBLIC '-//OASIS//DTD DocBook XML V4.5//EN'",
+     "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.5\\docbookx.dtd", kDocBookArticle},
 };
 
 class RealDtdTest : public platform::ScratchDirectory, public ::testing::WithParamInterface<RealDtd> {};
@@ -44,8 +45,7 @@ TEST_P(RealDtdTest, DocumentLoadsAndValidates) {
   const RealDtd& dtd = GetParam();
   if (!platform::FileExists(dtd.dtd)) GTEST_SKIP() << dtd.dtd << " is not installed";
   const std::string path = Path("doc.xml");
-  WriteFile(path, std::string("<?xml version='1.0'?>\n<!DOCTYPE ") + dtd.doctype + " SYSTEM '" + dtd.dtd + "'>\n" +
-                      dtd.content);
+  WriteFile(path, std::string("<?xml version='1.0'?>\n<!DOCTYPE ") + dtd.doctype + " '" + dtd.dtd + "'>\n" + dtd.content);
   TXpObjModel model(nullptr);
   ASSERT_TRUE(model.LoadSource(path)) << model.ErrorList().Text();
   std::string reports;
