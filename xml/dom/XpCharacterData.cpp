@@ -4,26 +4,26 @@
 namespace xp {
 
 TXpNodeRef<TXpNode> TXpText::CloneNode(bool deep) const {
-  auto clone = MakeNode<TXpText>(NodeValue());
+  auto clone = MakeNode<TXpText>(std::u16string_view());
   clone->SetEscape(Escape());
   FinishClone(*clone, deep);
   return clone;
 }
 
 TXpNodeRef<TXpNode> TXpCDataSection::CloneNode(bool /*deep*/) const {
-  auto clone = MakeNode<TXpCDataSection>(NodeValue());
+  auto clone = MakeNode<TXpCDataSection>(std::u16string_view());
   FinishClone(*clone, false);
   return clone;
 }
 
 TXpNodeRef<TXpNode> TXpComment::CloneNode(bool deep) const {
-  auto clone = MakeNode<TXpComment>(NodeValue());
+  auto clone = MakeNode<TXpComment>(std::u16string_view());
   FinishClone(*clone, deep);
   return clone;
 }
 
 TXpNodeRef<TXpNode> TXpProcessingInstruction::CloneNode(bool deep) const {
-  auto clone = MakeNode<TXpProcessingInstruction>(NodeName(), NodeValue());
+  auto clone = MakeNode<TXpProcessingInstruction>(NodeName(), std::u16string_view());
   FinishClone(*clone, deep);
   return clone;
 }

@@ -18,18 +18,18 @@ class TXpCharacterData : public TXpNode {
 
 class TXpText : public TXpCharacterData {
  public:
-  explicit TXpText(std::u16string data) : TXpText(TEXT_NODE, std::move(data)) {}
+  explicit TXpText(std::u16string_view data) : TXpText(TEXT_NODE, data) {}
   TXpNodeRef<TXpNode> CloneNode(bool deep) const override;
   /// The data escaped, after a line break when the previous sibling is a comment.
   void WriteXml(rt::TStream& stream, int level) const override;
 
  protected:
-  TXpText(int32_t nodeType, std::u16string data) : TXpCharacterData(nodeType, TXpNodeName(), std::move(data)) {}
+  TXpText(int32_t nodeType, std::u16string_view data) : TXpCharacterData(nodeType, TXpNodeName(), data) {}
 };
 
 class TXpCDataSection : public TXpText {
  public:
-  explicit TXpCDataSection(std::u16string data) : TXpText(CDATA_SECTION_NODE, std::move(data)) {}
+  explicit TXpCDataSection(std::u16string_view data) : TXpText(CDATA_SECTION_NODE, data) {}
   /// Copies the data only: never children, never the escape flag.
   TXpNodeRef<TXpNode> CloneNode(bool deep) const override;
   /// "<![CDATA[" data "]]>", unescaped.
@@ -38,7 +38,7 @@ class TXpCDataSection : public TXpText {
 
 class TXpComment : public TXpCharacterData {
  public:
-  explicit TXpComment(std::u16string data) : TXpCharacterData(COMMENT_NODE, TXpNodeName(), std::move(data)) {}
+  explicit TXpComment(std::u16string_view data) : TXpCharacterData(COMMENT_NODE, TXpNodeName(), data) {}
   std::u16string Text() const override { return NodeValue(); }
   TXpNodeRef<TXpNode> CloneNode(bool deep) const override;
   /// "<!--" data "-->", on a new indented line when the document asks for formatted output.
@@ -47,8 +47,8 @@ class TXpComment : public TXpCharacterData {
 
 class TXpProcessingInstruction : public TXpNode {
  public:
-  TXpProcessingInstruction(std::u16string target, std::u16string data)
-      : TXpNode(PROCESSING_INSTRUCTION_NODE, std::move(target), std::move(data)) {}
+  TXpProcessingInstruction(std::u16string target, std::u16string_view data)
+      : TXpNode(PROCESSING_INSTRUCTION_NODE, std::move(target), data) {}
   std::u16string Text() const override { return NodeValue(); }
   TXpNodeRef<TXpNode> CloneNode(bool deep) const override;
 };
@@ -56,6 +56,8 @@ class TXpProcessingInstruction : public TXpNode {
 class TXpEntityReference : public TXpNode {
  public:
   explicit TXpEntityReference(std::u16string name) : TXpNode(ENTITY_REFERENCE_NODE, std::move(name)) {}
+  /// A reference carrying a name shared with other nodes.
+  explicit TXpEntityReference(TXpNodeName name) : TXpNode(ENTITY_REFERENCE_NODE, std::move(name), {}) {}
   TXpNodeRef<TXpNode> CloneNode(bool deep) const override;
 };
 

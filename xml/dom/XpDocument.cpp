@@ -9,8 +9,8 @@ namespace xp {
 
 namespace {
 
-void RequireName(const std::u16string& name) {
-  if (name.empty() || !NameIsValid(name)) throw TXpDOMException(INVALID_CHARACTER_ERR);
+void RequireName(const TXpNodeName& name) {
+  if (!name.IsXmlName()) throw TXpDOMException(INVALID_CHARACTER_ERR);
 }
 
 TXpNode* FirstChildOfType(const TXpNodeList& children, int32_t type) {
@@ -37,27 +37,34 @@ TXpElement* TXpDocument::DocumentElement() const {
 }
 
 TXpNodeRef<TXpElement> TXpDocument::CreateElement(const std::u16string& name) {
-  RequireName(name);
+  const TXpNodeName shared = names_.Intern(name);
+  RequireName(shared);
   if (elementFactory_ == nullptr) throw TXpDOMException(INVALID_STATE_ERR);
-  TXpNodeRef<TXpElement> element = elementFactory_->CreateElement(name);
+  TXpNodeRef<TXpElement> element = elementFactory_->CreateElement(shared);
   element->SetOwnerDocument(this);
-  return ShareName(std::move(element));
+  // A factory of its own may have made the name anew.
+  if (!element->nodeName_.SharesWith(shared)) ShareName(*element);
+  return element;
 }
 
 TXpNodeRef<TXpAttribute> TXpDocument::CreateAttribute(const std::u16string& name) {
-  RequireName(name);
-  return MakeOwnedNode<TXpAttribute>(names_.Intern(name));
+  TXpNodeName shared = names_.Intern(name);
+  RequireName(shared);
+  return MakeOwnedNode<TXpAttribute>(std::move(shared));
 }
 
 TXpNodeRef<TXpEntityReference> TXpDocument::CreateEntityReference(const std::u16string& name) {
-  RequireName(name);
-  return ShareName(MakeOwnedNode<TXpEntityReference>(name));
+  TXpNodeName shared = names_.Intern(name);
+  RequireName(shared);
+  return MakeOwnedNode<TXpEntityReference>(std::move(shared));
 }
 
 TXpNodeRef<TXpProcessingInstruction> TXpDocument::CreateProcessingInstruction(const std::u16string& target,
                                                                               const std::u16string& data) {
   if (target.empty()) throw TXpDOMException(INVALID_CHARACTER_ERR);
-  return ShareName(MakeOwnedNode<TXpProcessingInstruction>(target, data));
+  TXpNodeRef<TXpProcessingInstruction> instruction = MakeOwnedNode<TXpProcessingInstruction>(target, data);
+  ShareName(*instruction);
+  return instruction;
 }
 
 TXpNodeRef<TXpText> TXpDocument::CreateTextNode(const std::u16string& data) {

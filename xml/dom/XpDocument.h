@@ -103,11 +103,7 @@ class TXpDocument : public TXpNode {
 
  private:
   /// Gives `node` the copy of its name that the document's other nodes share.
-  template <typename T>
-  TXpNodeRef<T> ShareName(TXpNodeRef<T> node) {
-    node->nodeName_ = names_.Share(node->nodeName_);
-    return node;
-  }
+  void ShareName(TXpNode& node) { node.nodeName_ = names_.Share(node.nodeName_); }
 
   std::u16string location_;
   TXpElementFactory* elementFactory_;

@@ -12,9 +12,14 @@ namespace xp {
 
 TXpNodeRef<TXpNode> TXpAttribute::CloneNode(bool deep) const {
   auto clone = MakeNode<TXpAttribute>(NodeName());
-  clone->specified_ = specified_;
+  clone->SetSpecified(Specified());
   FinishClone(*clone, deep);
   return clone;
+}
+
+TXpNamedNodeMap& TXpElement::EnsureAttributes() {
+  SetFlag(kHasAttributeMap, true);
+  return attributes_;
 }
 
 std::u16string TXpElement::GetAttribute(std::u16string_view name) const {
@@ -43,11 +48,12 @@ TXpNodeRef<TXpNode> TXpElement::SetAttributeNode(TXpAttribute* attribute) {
   attributes.Add(attribute);
   LinkToParent(*attribute, this);
   attribute->SetOwnerDocument(OwnerDocument());
-  if (attribute->Prefix() == u"xmlns") {
+  const std::u16string_view name = attribute->NodeName();
+  if (name.starts_with(u"xmlns:")) {
     auto declaration = MakeNode<TXpAttribute>(attribute->LocalName(), attribute->NodeValue());
     declaration->SetOwnerDocument(OwnerDocument());
     EnsureNamespaces().Add(declaration.Get());
-  } else if (attribute->NodeName() == u"xmlns") {
+  } else if (name == u"xmlns") {
     SetDefaultNamespace(attribute->NodeValue());
   }
   return replaced;
@@ -95,8 +101,13 @@ TXpNodeRef<TXpNode> TXpElement::CloneNode(bool deep) const {
   }
   TXpElementFactory* factory = OwnerDocument()->ElementFactory();
   if (factory == nullptr) throw TXpDOMException(INVALID_STATE_ERR);
-  TXpNodeRef<TXpElement> clone = factory->CreateElement(NodeName());
-  clone->SetMaps(Attributes() ? Attributes()->CloneMap() : nullptr, Namespaces() ? Namespaces()->CloneMap() : nullptr);
+  TXpNodeRef<TXpElement> clone = factory->CreateElement(SharedName());
+  if (Attributes() != nullptr) {
+    TXpNamedNodeMap& attributes = clone->EnsureAttributes();
+    attributes.Clear();
+    attributes.AddNodeList(Attributes()->CloneMap().get());
+  }
+  clone->SetNamespaces(Namespaces() ? Namespaces()->CloneMap() : nullptr);
   FinishClone(*clone, deep);
   return clone;
 }

@@ -13,26 +13,27 @@ namespace xp {
 
 class TXpAttribute : public TXpNode {
  public:
-  explicit TXpAttribute(std::u16string name, std::u16string value = {})
-      : TXpNode(ATTRIBUTE_NODE, std::move(name), std::move(value)) {}
+  explicit TXpAttribute(std::u16string name, std::u16string_view value = {})
+      : TXpNode(ATTRIBUTE_NODE, std::move(name), value) {}
   /// An attribute carrying a name shared with other nodes.
-  explicit TXpAttribute(TXpNodeName name, std::u16string value = {})
-      : TXpNode(ATTRIBUTE_NODE, std::move(name), std::move(value)) {}
+  explicit TXpAttribute(TXpNodeName name, std::u16string_view value = {})
+      : TXpNode(ATTRIBUTE_NODE, std::move(name), value) {}
 
   /// True when the attribute was written in the document, false when a DTD default.
-  bool Specified() const { return specified_; }
-  void SetSpecified(bool specified) { specified_ = specified; }
+  bool Specified() const { return !HasFlag(kUnspecified); }
+  void SetSpecified(bool specified) { SetFlag(kUnspecified, !specified); }
 
   std::u16string Text() const override { return NodeValue(); }
   TXpNodeRef<TXpNode> CloneNode(bool deep) const override;
-
- private:
-  bool specified_ = true;
 };
 
 class TXpElement : public TXpNode {
  public:
   explicit TXpElement(std::u16string name) : TXpNode(ELEMENT_NODE, std::move(name)) {}
+  /// An element carrying a name shared with other nodes.
+  explicit TXpElement(TXpNodeName name) : TXpNode(ELEMENT_NODE, std::move(name), {}) {}
+
+  TXpNamedNodeMap* Attributes() const override { return HasFlag(kHasAttributeMap) ? &attributes_ : nullptr; }
 
   /// The value of the first attribute matching `name` ("*": the first attribute); empty
   /// when there is none. An attribute whose own value is empty answers the value of the
@@ -55,6 +56,13 @@ class TXpElement : public TXpNode {
   /// Made by the owner document's element factory; copies the attribute and namespace
   /// maps. An element without owner document cannot be cloned (rt::EAssertionFailed).
   TXpNodeRef<TXpNode> CloneNode(bool deep) const override;
+
+ private:
+  TXpNamedNodeMap& EnsureAttributes();
+
+  // Held in the element itself: most elements of a document carry attributes. Attributes
+  // answers it only once made, so that an element without attributes answers null.
+  mutable TXpNamedNodeMap attributes_;
 };
 
 }  // namespace xp

@@ -23,7 +23,7 @@ class TRegistry {
 
 }  // namespace
 
-TXpNodeRef<TXpElement> TXpElementFactory::CreateElement(const std::u16string& name) {
+TXpNodeRef<TXpElement> TXpElementFactory::CreateElement(const TXpNodeName& name) {
   return MakeNode<TXpElement>(name);
 }
 

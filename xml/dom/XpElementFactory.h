@@ -28,8 +28,9 @@ class TXpElementFactory {
   /// The name this instance was registered under.
   const std::string& FactoryName() const { return factoryName_; }
 
-  /// A new element named `name`, with no owner document yet.
-  virtual TXpNodeRef<TXpElement> CreateElement(const std::u16string& name);
+  /// A new element named `name`, with no owner document yet. The document passes the copy
+  /// of the name its other nodes share; an element made with it shares it too.
+  virtual TXpNodeRef<TXpElement> CreateElement(const TXpNodeName& name);
   /// Called once when the factory is registered; an exception stops the registration.
   virtual void Initialize() {}
 

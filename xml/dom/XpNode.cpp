@@ -2,6 +2,9 @@
 // appending children, and the common part of cloning.
 #include "xml/dom/XpNode.h"
 
+#include <cassert>
+#include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -11,13 +14,66 @@
 
 namespace xp {
 
-TXpNode::TXpNode(int32_t nodeType, std::u16string name, std::u16string value)
-    : TXpNode(nodeType, TXpNodeName(std::move(name)), std::move(value)) {}
+struct TXpNode::RareFields {
+  std::u16string baseLocation;
+  std::u16string defaultNamespace;
+  std::unique_ptr<TXpNamedNodeMap> namespaces;
+};
 
-TXpNode::TXpNode(int32_t nodeType, TXpNodeName name, std::u16string value)
-    : nodeName_(std::move(name)), nodeValue_(std::move(value)), nodeType_(nodeType) {}
+/// The rare fields of every node that has any, by node. Nodes of trees on different
+/// threads meet here, so a lock guards the table; an entry is only ever used through its
+/// own node, so what a look-up answers stays valid after the lock is left.
+class TXpNode::RareTable {
+ public:
+  static RareTable& Shared() {
+    // Never destroyed: nodes that static objects hold are freed after every destructor.
+    static RareTable* const table = new RareTable;
+    return *table;
+  }
 
-TXpNode::~TXpNode() = default;
+  RareFields* Find(const TXpNode* node) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    const auto found = fields_.find(node);
+    return found == fields_.end() ? nullptr : found->second.get();
+  }
+  RareFields& Ensure(const TXpNode* node) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    std::unique_ptr<RareFields>& fields = fields_[node];
+    if (!fields) fields = std::make_unique<RareFields>();
+    return *fields;
+  }
+  /// Takes the entry of `node` out of the table and hands it to the caller.
+  std::unique_ptr<RareFields> Take(const TXpNode* node) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    const auto found = fields_.find(node);
+    if (found == fields_.end()) return nullptr;
+    std::unique_ptr<RareFields> fields = std::move(found->second);
+    fields_.erase(found);
+    return fields;
+  }
+
+ private:
+  std::mutex lock_;
+  std::unordered_map<const TXpNode*, std::unique_ptr<RareFields>> fields_;
+};
+
+namespace {
+
+const std::u16string kNoText;
+
+}  // namespace
+
+static_assert(sizeof(void*) != 8 || sizeof(TXpNode) == 64, "a node's size counts millions of times over");
+
+TXpNode::TXpNode(int32_t nodeType, std::u16string name, std::u16string_view value)
+    : TXpNode(nodeType, TXpNodeName(std::move(name)), value) {}
+
+TXpNode::TXpNode(int32_t nodeType, TXpNodeName name, std::u16string_view value)
+    : nodeName_(std::move(name)), nodeValue_(value), nodeType_(static_cast<uint8_t>(nodeType)) {
+  assert(nodeType >= 0 && nodeType <= UINT8_MAX && "XpNode: node types fit in a byte");
+}
+
+TXpNode::~TXpNode() { DropRare(); }
 
 void* TXpNode::operator new(size_t size) { return AllocateNodeMemory(size); }
 void TXpNode::operator delete(void* node, size_t size) noexcept { FreeNodeMemory(node, size); }
@@ -36,7 +92,7 @@ void TXpNode::Release() noexcept {
     TXpNode* node = pending.back();
     pending.pop_back();
     node->TearDown();
-    node->tornDown_ = true;
+    node->SetFlag(kTornDown, true);
     node->FreeIfUnused();
   }
   tearingDown = false;
@@ -44,11 +100,16 @@ void TXpNode::Release() noexcept {
 
 void TXpNode::TearDown() noexcept {
   ClearChildNodes();
-  attributes_.reset();
-  if (rare_) rare_->namespaces.reset();
+  if (TXpNamedNodeMap* attributes = Attributes()) attributes->Clear();
+  if (TXpNamedNodeMap* namespaces = Namespaces()) namespaces->Clear();
   // A dead node names nothing, so freeing it never has to free a chain of ancestors.
   SetParentNode(nullptr);
   SetOwner(nullptr);
+}
+
+void TXpNode::HoldName() {
+  if (nameCount_ == UINT32_MAX) throw TXpDOMException(INVALID_STATE_ERR);
+  ++nameCount_;
 }
 
 void TXpNode::DropName() noexcept {
@@ -57,7 +118,7 @@ void TXpNode::DropName() noexcept {
 }
 
 void TXpNode::FreeIfUnused() noexcept {
-  if (tornDown_ && refCount_ <= 0 && nameCount_ == 0) delete this;
+  if (HasFlag(kTornDown) && refCount_ <= 0 && nameCount_ == 0) delete this;
 }
 
 void TXpNode::SetParentNode(TXpNode* parent) {
@@ -77,26 +138,48 @@ void TXpNode::SetOwner(TXpDocument* document) {
 
 void TXpNode::SetOwnerDocument(TXpDocument* document) {
   SetOwner(document);
-  if (attributes_) attributes_->SetOwnerDocument(document);
-  if (Namespaces() != nullptr) Namespaces()->SetOwnerDocument(document);
+  if (TXpNamedNodeMap* attributes = Attributes()) attributes->SetOwnerDocument(document);
+  if (TXpNamedNodeMap* namespaces = Namespaces()) namespaces->SetOwnerDocument(document);
+}
+
+const TXpNode::RareFields* TXpNode::FindRare() const {
+  return HasFlag(kHasRareFields) ? RareTable::Shared().Find(this) : nullptr;
 }
 
 TXpNode::RareFields& TXpNode::Rare() {
-  if (!rare_) rare_ = std::make_unique<RareFields>();
-  return *rare_;
+  SetFlag(kHasRareFields, true);
+  return RareTable::Shared().Ensure(this);
+}
+
+void TXpNode::DropRare() noexcept {
+  if (!HasFlag(kHasRareFields)) return;
+  SetFlag(kHasRareFields, false);
+  // Destroyed here, out of the table's lock: a namespace map releases nodes, which may
+  // have rare fields of their own.
+  const std::unique_ptr<RareFields> dropped = RareTable::Shared().Take(this);
+}
+
+const std::u16string& TXpNode::BaseLocation() const {
+  const RareFields* rare = FindRare();
+  return rare != nullptr ? rare->baseLocation : kNoText;
+}
+
+const std::u16string& TXpNode::DefaultNamespace() const {
+  const RareFields* rare = FindRare();
+  return rare != nullptr ? rare->defaultNamespace : kNoText;
+}
+
+TXpNamedNodeMap* TXpNode::Namespaces() const {
+  const RareFields* rare = FindRare();
+  return rare != nullptr ? rare->namespaces.get() : nullptr;
 }
 
 void TXpNode::SetBaseLocation(std::u16string location) {
-  if (rare_ || !location.empty()) Rare().baseLocation = std::move(location);
+  if (HasFlag(kHasRareFields) || !location.empty()) Rare().baseLocation = std::move(location);
 }
 
 void TXpNode::SetDefaultNamespace(std::u16string value) {
-  if (rare_ || !value.empty()) Rare().defaultNamespace = std::move(value);
-}
-
-TXpNamedNodeMap& TXpNode::EnsureAttributes() {
-  if (!attributes_) attributes_ = std::make_unique<TXpNamedNodeMap>();
-  return *attributes_;
+  if (HasFlag(kHasRareFields) || !value.empty()) Rare().defaultNamespace = std::move(value);
 }
 
 TXpNamedNodeMap& TXpNode::EnsureNamespaces() {
@@ -105,10 +188,8 @@ TXpNamedNodeMap& TXpNode::EnsureNamespaces() {
   return *rare.namespaces;
 }
 
-void TXpNode::SetMaps(std::unique_ptr<TXpNamedNodeMap> attributes,
-                      std::unique_ptr<TXpNamedNodeMap> namespaces) {
-  attributes_ = std::move(attributes);
-  if (rare_ || namespaces) Rare().namespaces = std::move(namespaces);
+void TXpNode::SetNamespaces(std::unique_ptr<TXpNamedNodeMap> namespaces) {
+  if (HasFlag(kHasRareFields) || namespaces) Rare().namespaces = std::move(namespaces);
 }
 
 TXpNode* TXpNode::NextSibling() const {
@@ -126,21 +207,23 @@ TXpNode* TXpNode::PreviousSibling() const {
 template <typename Visit>
 void TXpNode::ForEachHeld(Visit&& visit) const {
   for (int32_t i = 0; i < childNodes_.Length(); ++i) visit(childNodes_.Item(i));
-  if (attributes_) {
-    for (int32_t i = 0; i < attributes_->Length(); ++i) visit(attributes_->Item(i));
+  if (const TXpNamedNodeMap* attributes = Attributes()) {
+    for (int32_t i = 0; i < attributes->Length(); ++i) visit(attributes->Item(i));
   }
   if (const TXpNode* held = HeldOutsideTree()) visit(held);
 }
 
 bool TXpNode::Holds(const TXpNode* target) const {
   if (this == target) return true;
+  // Most nodes appended are leaves, which hold nothing.
+  if (!HasChildNodes() && Attributes() == nullptr && HeldOutsideTree() == nullptr) return false;
   // A node is usually appended before anything goes below what it holds (the loader
   // appends an element with its attributes, then its children): one look then answers.
   bool found = false;
   bool shallow = true;
   ForEachHeld([&](const TXpNode* node) {
     if (node == target) found = true;
-    if (node->HasChildNodes() || node->attributes_ != nullptr || node->HeldOutsideTree() != nullptr) shallow = false;
+    if (node->HasChildNodes() || node->Attributes() != nullptr || node->HeldOutsideTree() != nullptr) shallow = false;
   });
   if (found || shallow) return found;
   std::vector<const TXpNode*> pending{this};

@@ -23,6 +23,7 @@
 #include "xml/dom/XpNodeList.h"
 #include "xml/dom/XpNodeName.h"
 #include "xml/dom/XpNodeRef.h"
+#include "xml/dom/XpNodeText.h"
 
 namespace xp {
 
@@ -74,23 +75,25 @@ class TXpNode {
   // Fields.
   int32_t NodeType() const { return nodeType_; }
   const std::u16string& NodeName() const { return nodeName_.Text(); }
-  const std::u16string& NodeValue() const { return nodeValue_; }
-  void SetNodeValue(std::u16string value) { nodeValue_ = std::move(value); }
+  /// The value, made from its compact form (XpNodeText.h) on every call.
+  std::u16string NodeValue() const { return nodeValue_.Str(); }
+  void SetNodeValue(std::u16string_view value) { nodeValue_ = TXpNodeText(value); }
   /// Location of the entity the node was read from; BaseURI falls back from it.
-  const std::u16string& BaseLocation() const { return rare_ ? rare_->baseLocation : kNoText; }
+  const std::u16string& BaseLocation() const;
   void SetBaseLocation(std::u16string location);
   TXpNode* ParentNode() const { return parentNode_; }
   TXpNodeList& ChildNodes() { return childNodes_; }
   const TXpNodeList& ChildNodes() const { return childNodes_; }
-  /// The attribute map of an element; null until the first attribute is set.
-  TXpNamedNodeMap* Attributes() const { return attributes_.get(); }
+  /// The attribute map of an element; null until the first attribute is set, and for
+  /// every other kind of node.
+  virtual TXpNamedNodeMap* Attributes() const { return nullptr; }
   /// One attribute per "xmlns:prefix" declaration on an element; null until the first.
-  TXpNamedNodeMap* Namespaces() const { return rare_ ? rare_->namespaces.get() : nullptr; }
+  TXpNamedNodeMap* Namespaces() const;
   /// The value of an "xmlns" attribute on an element.
-  const std::u16string& DefaultNamespace() const { return rare_ ? rare_->defaultNamespace : kNoText; }
+  const std::u16string& DefaultNamespace() const;
   /// Whether WriteXml escapes markup characters in a text node; true unless changed.
-  bool Escape() const { return escape_; }
-  void SetEscape(bool escape) { escape_ = escape; }
+  bool Escape() const { return !HasFlag(kNotEscaped); }
+  void SetEscape(bool escape) { SetFlag(kNotEscaped, !escape); }
   TXpDocument* OwnerDocument() const { return ownerDocument_; }
   /// Sets the owner document of this node and of the entries of its attribute and
   /// namespace maps; children keep theirs.
@@ -104,7 +107,7 @@ class TXpNode {
   /// The entry before this node in its parent's child list, or null.
   TXpNode* PreviousSibling() const;
   bool HasChildNodes() const { return childNodes_.Length() > 0; }
-  bool HasAttributes() const { return attributes_ != nullptr && attributes_->Length() > 0; }
+  bool HasAttributes() const { return Attributes() != nullptr && Attributes()->Length() > 0; }
   /// NodeName after its first ":" (all of it without one).
   std::u16string LocalName() const;
   /// NodeName before its first ":" (empty without one).
@@ -150,8 +153,8 @@ class TXpNode {
   virtual void WriteXml(rt::TStream& stream, int level) const;
 
  protected:
-  explicit TXpNode(int32_t nodeType, std::u16string name = {}, std::u16string value = {});
-  TXpNode(int32_t nodeType, TXpNodeName name, std::u16string value);
+  explicit TXpNode(int32_t nodeType, std::u16string name = {}, std::u16string_view value = {});
+  TXpNode(int32_t nodeType, TXpNodeName name, std::u16string_view value);
   /// Only the last release frees a node; see Release.
   virtual ~TXpNode();
 
@@ -170,12 +173,24 @@ class TXpNode {
     node->SetOwnerDocument(ownerDocument_);
     return node;
   }
+  /// The node's name as shared with its document's other nodes.
+  const TXpNodeName& SharedName() const { return nodeName_; }
   /// Makes `parent` the ParentNode of `node`.
   static void LinkToParent(TXpNode& node, TXpNode* parent) { node.SetParentNode(parent); }
   void SetDefaultNamespace(std::u16string value);
-  TXpNamedNodeMap& EnsureAttributes();
   TXpNamedNodeMap& EnsureNamespaces();
-  void SetMaps(std::unique_ptr<TXpNamedNodeMap> attributes, std::unique_ptr<TXpNamedNodeMap> namespaces);
+  void SetNamespaces(std::unique_ptr<TXpNamedNodeMap> namespaces);
+
+  /// One-bit properties of a node, kept together in its flags.
+  enum Flag : uint8_t {
+    kTornDown = 1,         ///< TearDown has run
+    kNotEscaped = 2,       ///< Escape is false
+    kHasRareFields = 4,    ///< the node has an entry in the table of rare fields
+    kUnspecified = 8,      ///< an attribute that came from a DTD default
+    kHasAttributeMap = 16  ///< an element's attribute map exists
+  };
+  bool HasFlag(Flag flag) const { return (flags_ & flag) != 0; }
+  void SetFlag(Flag flag, bool set) { flags_ = static_cast<uint8_t>(set ? flags_ | flag : flags_ & ~flag); }
 
   /// Shared steps of WriteXml.
   void WriteIndent(rt::TStream& stream, int level) const;
@@ -184,39 +199,35 @@ class TXpNode {
  private:
   friend class TXpDocument;  // shares the names of the nodes it makes
 
-  /// The fields few nodes use, made on first need.
-  struct RareFields {
-    std::u16string baseLocation;
-    std::u16string defaultNamespace;
-    std::unique_ptr<TXpNamedNodeMap> namespaces;
-  };
-  static inline const std::u16string kNoText;
+  /// The fields few nodes use. They are kept in a table beside the nodes, so that the
+  /// millions of nodes of a large document do not each carry room for them.
+  struct RareFields;
+  class RareTable;
+  const RareFields* FindRare() const;
+  RareFields& Rare();
+  /// Forgets the rare fields; what they held is destroyed after the table is left.
+  void DropRare() noexcept;
 
   /// Calls `visit` for every node this one holds a reference to.
   template <typename Visit>
   void ForEachHeld(Visit&& visit) const;
   // Keeps a torn-down node's memory alive while nodes still name it as parent or owner.
-  void HoldName() { ++nameCount_; }
+  void HoldName();
   void DropName() noexcept;
   void FreeIfUnused() noexcept;
   void SetOwner(TXpDocument* document);
   void SetParentNode(TXpNode* parent);
 
-  RareFields& Rare();
-
-  // Ordered for size: a large document holds millions of nodes.
-  std::unique_ptr<TXpNamedNodeMap> attributes_;
+  // Ordered for size: a large document holds millions of nodes, each of 64 bytes.
   TXpNodeList childNodes_;
   TXpNodeName nodeName_;
-  std::u16string nodeValue_;
+  TXpNodeText nodeValue_;
   TXpDocument* ownerDocument_ = nullptr;
   TXpNode* parentNode_ = nullptr;
-  std::unique_ptr<RareFields> rare_;
-  int32_t nodeType_;
   int32_t refCount_ = 1;
-  int32_t nameCount_ = 0;
-  bool escape_ = true;
-  bool tornDown_ = false;
+  uint32_t nameCount_ = 0;
+  uint8_t nodeType_;
+  uint8_t flags_ = 0;
 };
 
 }  // namespace xp

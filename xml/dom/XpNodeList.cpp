@@ -16,38 +16,51 @@ namespace xp {
 
 namespace {
 
-/// Capacity of a list's first storage; it doubles from there. Most lists hold one text
-/// node or an element's few attributes.
-constexpr int32_t kFirstCapacity = 2;
+/// Capacity of a list's first storage, made when it gets its second entry; it doubles from
+/// there.
+constexpr int32_t kFirstCapacity = 4;
 /// How many entries ahead Clear fetches a node's memory.
 constexpr int32_t kReleaseAhead = 8;
 
-size_t StorageSize(int32_t capacity) { return static_cast<size_t>(capacity) * sizeof(TXpNode*); }
-
 }  // namespace
+
+static_assert(alignof(TXpNode) > 1, "a list marks its one entry in the lowest bit of the address");
 
 void* TXpNodeList::operator new(size_t size) { return AllocateNodeMemory(size); }
 void TXpNodeList::operator delete(void* list, size_t size) noexcept { FreeNodeMemory(list, size); }
 
 TXpNodeList::~TXpNodeList() { Clear(); }
 
-TXpNode* TXpNodeList::Item(int32_t index) const {
-  if (index < 0 || index >= count_) return nullptr;
-  return items_[index];
+TXpNodeList::Storage& TXpNodeList::Grow(int32_t capacity) {
+  auto* grown = static_cast<Storage*>(AllocateNodeMemory(Storage::SizeFor(capacity)));
+  grown->capacity = capacity;
+  grown->count = 0;
+  if (HoldsOne()) {
+    grown->Items()[grown->count++] = AsOne();
+  } else if (entries_ != 0) {
+    Storage* old = AsStorage();
+    std::copy_n(old->Items(), old->count, grown->Items());
+    grown->count = old->count;
+    FreeNodeMemory(old, Storage::SizeFor(old->capacity));
+  }
+  entries_ = reinterpret_cast<uintptr_t>(grown);
+  return *grown;
 }
 
 int32_t TXpNodeList::Add(TXpNode* node) {
   if (node == nullptr) throw TXpDOMException(INVALID_STATE_ERR);
-  if (count_ == capacity_) {
-    const int32_t capacity = capacity_ == 0 ? kFirstCapacity : 2 * capacity_;
-    auto* grown = static_cast<TXpNode**>(AllocateNodeMemory(StorageSize(capacity)));
-    std::copy_n(items_, count_, grown);
-    FreeNodeMemory(std::exchange(items_, grown), StorageSize(capacity_));
-    capacity_ = capacity;
+  if (entries_ == 0) {
+    entries_ = reinterpret_cast<uintptr_t>(node) | kOne;
+    node->AddRef();
+    return 0;
   }
-  items_[count_] = node;
+  Storage* storage = HoldsOne() ? nullptr : AsStorage();
+  if (storage == nullptr || storage->count == storage->capacity) {
+    storage = &Grow(storage == nullptr ? kFirstCapacity : 2 * storage->capacity);
+  }
+  storage->Items()[storage->count] = node;
   node->AddRef();
-  return count_++;
+  return storage->count++;
 }
 
 void TXpNodeList::AddNodeList(const TXpNodeList* other) {
@@ -59,30 +72,44 @@ void TXpNodeList::AddNodeList(const TXpNodeList* other) {
 
 void TXpNodeList::Delete(int32_t index) {
   if (index < 0) throw rt::EListError(rt::Format("List index out of bounds (%d)", {index}));
-  if (index >= count_) return;
-  TXpNode* node = items_[index];
-  std::memmove(&items_[index], &items_[index + 1], static_cast<size_t>(count_ - index - 1) * sizeof(TXpNode*));
-  --count_;
+  if (index >= Length()) return;
+  TXpNode* node = nullptr;
+  if (HoldsOne()) {
+    node = AsOne();
+    entries_ = 0;
+  } else {
+    Storage* storage = AsStorage();
+    TXpNode** items = storage->Items();
+    node = items[index];
+    std::memmove(&items[index], &items[index + 1], static_cast<size_t>(storage->count - index - 1) * sizeof(TXpNode*));
+    --storage->count;
+  }
   node->Release();
 }
 
 void TXpNodeList::Clear() {
   // Emptied before the releases, so nothing a release does can meet a half-cleared list.
-  TXpNode** items = std::exchange(items_, nullptr);
-  const int32_t count = std::exchange(count_, 0);
-  const int32_t capacity = std::exchange(capacity_, 0);
-  for (int32_t i = 0; i < count; ++i) {
+  const uintptr_t entries = std::exchange(entries_, 0);
+  if (entries == 0) return;
+  if ((entries & kOne) != 0) {
+    reinterpret_cast<TXpNode*>(entries & ~kOne)->Release();
+    return;
+  }
+  auto* storage = reinterpret_cast<Storage*>(entries);
+  TXpNode** items = storage->Items();
+  for (int32_t i = 0; i < storage->count; ++i) {
     // Releasing a tree touches each node once, far apart in memory: ask for the counts of
     // the next entries early.
-    if (i + kReleaseAhead < count) rt::PrefetchForWrite(items[i + kReleaseAhead]);
+    if (i + kReleaseAhead < storage->count) rt::PrefetchForWrite(items[i + kReleaseAhead]);
     items[i]->Release();
   }
-  FreeNodeMemory(items, StorageSize(capacity));
+  FreeNodeMemory(storage, Storage::SizeFor(storage->capacity));
 }
 
 int32_t TXpNodeList::IndexOf(const TXpNode* node) const {
-  for (int32_t i = 0; i < count_; ++i) {
-    if (items_[i] == node) return i;
+  const int32_t count = Length();
+  for (int32_t i = 0; i < count; ++i) {
+    if (Item(i) == node) return i;
   }
   return -1;
 }

@@ -5,8 +5,8 @@
 // destructor release it. Item outside 0..Length-1 answers null. Neither container checks
 // for repeated entries or names.
 //
-// Every node carries a child list, and most of them stay empty: a list is two counts and a
-// pointer, and allocates nothing before its first entry.
+// Every node carries a child list, and most of them stay empty or hold one node: a list is
+// one word, which holds nothing, its one entry, or the address of its storage.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,17 @@ class TXpNodeList {
   static void* operator new(size_t size);
   static void operator delete(void* list, size_t size) noexcept;
 
-  int32_t Length() const { return count_; }
+  int32_t Length() const {
+    if (entries_ == 0) return 0;
+    return HoldsOne() ? 1 : AsStorage()->count;
+  }
   /// The entry at a zero-based `index`, or null outside the list.
-  TXpNode* Item(int32_t index) const;
+  TXpNode* Item(int32_t index) const {
+    if (index < 0 || entries_ == 0) return nullptr;
+    if (HoldsOne()) return index == 0 ? AsOne() : nullptr;
+    Storage* storage = AsStorage();
+    return index < storage->count ? storage->Items()[index] : nullptr;
+  }
   /// Appends `node`, taking a reference to it; answers its index. A null node raises
   /// TXpDOMException code 11.
   int32_t Add(TXpNode* node);
@@ -48,9 +56,26 @@ class TXpNodeList {
   int32_t IndexOf(const TXpNode* node) const;
 
  private:
-  TXpNode** items_ = nullptr;  // from AllocateNodeMemory; freed by Clear
-  int32_t count_ = 0;
-  int32_t capacity_ = 0;
+  /// The entries of a list that has held more than one: from AllocateNodeMemory, freed by
+  /// Clear.
+  struct Storage {
+    int32_t count;
+    int32_t capacity;
+    // `capacity` entries follow.
+    TXpNode** Items() { return reinterpret_cast<TXpNode**>(this + 1); }
+
+    static size_t SizeFor(int32_t capacity) { return sizeof(Storage) + static_cast<size_t>(capacity) * sizeof(TXpNode*); }
+  };
+  // The one entry's address has this bit set; a storage's address does not.
+  static constexpr uintptr_t kOne = 1;
+
+  bool HoldsOne() const { return (entries_ & kOne) != 0; }
+  TXpNode* AsOne() const { return reinterpret_cast<TXpNode*>(entries_ & ~kOne); }
+  Storage* AsStorage() const { return reinterpret_cast<Storage*>(entries_); }
+  /// Storage for at least `capacity` entries, holding the present ones.
+  Storage& Grow(int32_t capacity);
+
+  uintptr_t entries_ = 0;
 };
 
 class TXpNamedNodeMap : public TXpNodeList {

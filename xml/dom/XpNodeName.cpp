@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "xml/base/XpCharClasses.h"
 #include "xml/dom/XpNodePool.h"
 
 namespace xp {
@@ -11,16 +12,13 @@ namespace {
 
 const std::u16string kNoName;
 
-/// Size index of a new table's bucket count (127 buckets): a document has few names.
-constexpr int32_t kFirstSizeIndex = 1;
-
 }  // namespace
 
 void* TXpNodeName::Shared::operator new(size_t size) { return AllocateNodeMemory(size); }
 void TXpNodeName::Shared::operator delete(void* p, size_t size) noexcept { FreeNodeMemory(p, size); }
 
 TXpNodeName::TXpNodeName(std::u16string text) {
-  if (!text.empty()) shared_ = new Shared{1, std::move(text)};
+  if (!text.empty()) shared_ = new Shared{1, -1, std::move(text)};
 }
 
 TXpNodeName::TXpNodeName(Shared* shared) noexcept : shared_(shared) {
@@ -42,37 +40,37 @@ TXpNodeName::~TXpNodeName() {
 
 const std::u16string& TXpNodeName::Text() const { return shared_ != nullptr ? shared_->text : kNoName; }
 
-TXpNameTable::TXpNameTable() : names_(kFirstSizeIndex) {
-  // The table's own reference to each name, taken by Keep.
-  names_.OnFreeData = [](TXpStrHash&, intptr_t value) {
-    TXpNodeName dropped;
-    dropped.shared_ = reinterpret_cast<TXpNodeName::Shared*>(value);
-  };
+bool TXpNodeName::IsXmlName() const {
+  if (shared_ == nullptr) return false;
+  if (shared_->xmlName < 0) shared_->xmlName = NameIsValid(shared_->text) ? 1 : 0;
+  return shared_->xmlName == 1;
 }
 
-TXpNodeName TXpNameTable::Find(std::u16string_view text) const {
-  intptr_t value = 0;
-  if (text.empty() || !names_.Find(text, value)) return {};
-  return TXpNodeName(reinterpret_cast<TXpNodeName::Shared*>(value));
+TXpNameTable::~TXpNameTable() {
+  for (const auto& [text, shared] : names_) {
+    TXpNodeName dropped;  // takes over the table's reference
+    dropped.shared_ = shared;
+  }
 }
 
 void TXpNameTable::Keep(const TXpNodeName& name) {
-  if (name.shared_ == nullptr) return;
-  names_.Add(name.shared_->text, reinterpret_cast<intptr_t>(name.shared_));
+  names_.emplace(name.shared_->text, name.shared_);
   ++name.shared_->refCount;
 }
 
-TXpNodeName TXpNameTable::Intern(const std::u16string& text) {
-  TXpNodeName found = Find(text);
-  if (found.shared_ != nullptr || text.empty()) return found;
-  TXpNodeName made(text);
+TXpNodeName TXpNameTable::Intern(std::u16string_view text) {
+  if (text.empty()) return {};
+  const auto found = names_.find(text);
+  if (found != names_.end()) return TXpNodeName(found->second);
+  TXpNodeName made{std::u16string(text)};
   Keep(made);
   return made;
 }
 
 TXpNodeName TXpNameTable::Share(const TXpNodeName& name) {
-  TXpNodeName found = Find(name.Text());
-  if (found.shared_ != nullptr) return found;
+  if (name.shared_ == nullptr) return name;
+  const auto found = names_.find(name.Text());
+  if (found != names_.end()) return TXpNodeName(found->second);
   Keep(name);
   return name;
 }

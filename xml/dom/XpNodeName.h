@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "xml/dom/XpHash.h"
+#include <unordered_map>
 
 namespace xp {
 
@@ -25,6 +24,10 @@ class TXpNodeName {
   ~TXpNodeName();
 
   const std::u16string& Text() const;
+  /// True when this and `other` are the same shared copy (or both empty).
+  bool SharesWith(const TXpNodeName& other) const { return shared_ == other.shared_; }
+  /// Whether the text is an XML Name; worked out once per shared copy.
+  bool IsXmlName() const;
 
  private:
   friend class TXpNameTable;
@@ -34,6 +37,7 @@ class TXpNodeName {
     static void operator delete(void* p, size_t size) noexcept;
 
     int32_t refCount;
+    int8_t xmlName;  ///< -1 not yet known, 0 no, 1 yes
     std::u16string text;
   };
 
@@ -43,23 +47,24 @@ class TXpNodeName {
   Shared* shared_ = nullptr;
 };
 
-/// The names one document shares, each held by the table until it is cleared.
+/// The names one document shares, each held by the table until the table goes.
 class TXpNameTable {
  public:
-  TXpNameTable();
+  TXpNameTable() = default;
   TXpNameTable(const TXpNameTable&) = delete;
   TXpNameTable& operator=(const TXpNameTable&) = delete;
+  ~TXpNameTable();
 
   /// The shared copy of `text`, made on its first request.
-  TXpNodeName Intern(const std::u16string& text);
+  TXpNodeName Intern(std::u16string_view text);
   /// The shared copy of `name`'s text; `name` itself becomes it when there is none yet.
   TXpNodeName Share(const TXpNodeName& name);
 
  private:
-  TXpNodeName Find(std::u16string_view text) const;
   void Keep(const TXpNodeName& name);
 
-  TXpStrHash names_;
+  // Keyed by views of the shared copies' own text, which never changes.
+  std::unordered_map<std::u16string_view, TXpNodeName::Shared*> names_;
 };
 
 }  // namespace xp

@@ -1,11 +1,11 @@
-// TXpNodePool: the memory of a tree: its nodes, their names and their lists.
+// TXpNodePool: the memory of a tree: its nodes, their names, values and lists.
 //
 // A large document makes millions of nodes of a few sizes, and frees them all together.
-// The pool cuts them from 1 MB blocks, one chain of blocks per size (in steps of 16
-// bytes), reuses freed slots, and gives a block back once its last slot is freed, except
-// for one empty block per size that it keeps for the next node. Sizes above kLargestSize
-// come from the global heap. A lock guards the pool, since trees on different threads
-// share it.
+// The pool cuts them from 1 MB blocks, one chain of blocks per size (in steps of 8 bytes,
+// as nothing in a tree needs more than a pointer's alignment), reuses freed slots, and
+// gives a block back once its last slot is freed, except for one empty block per size
+// that it keeps for the next node. Sizes above kLargestSize come from the global heap. A
+// lock guards the pool, since trees on different threads share it.
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@ namespace xp {
 class TXpNodePool {
  public:
   static constexpr size_t kBlockSize = 1024 * 1024;
-  static constexpr size_t kStep = 16;
+  static constexpr size_t kStep = 8;
   static constexpr size_t kLargestSize = 512;
 
   TXpNodePool() = default;
@@ -30,7 +30,7 @@ class TXpNodePool {
   /// The pool the nodes of every tree come from.
   static TXpNodePool& Shared();
 
-  /// Memory for an object of `size` bytes, aligned for any node.
+  /// Memory for an object of `size` bytes, aligned to kStep.
   void* Allocate(size_t size);
   /// Takes back what Allocate(`size`) answered.
   void Free(void* p, size_t size) noexcept;
@@ -57,8 +57,8 @@ class TXpNodePool {
   size_t blockCount_ = 0;
 };
 
-/// Memory for a node, a name or a node list's storage from the shared pool; in sanitized
-/// builds from the heap instead, so that the sanitizers watch each one's lifetime.
+/// Memory for a node, a name, a value or a node list's storage from the shared pool; in
+/// sanitized builds from the heap instead, so that the sanitizers watch each one's lifetime.
 void* AllocateNodeMemory(size_t size);
 void FreeNodeMemory(void* p, size_t size) noexcept;
 

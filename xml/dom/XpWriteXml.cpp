@@ -83,7 +83,7 @@ void TXpNode::WriteIndent(rt::TStream& stream, int level) const {
 }
 
 void TXpNode::WriteEscaped(rt::TStream& stream, std::u16string_view text, bool attribute) const {
-  if (!escape_) {
+  if (!Escape()) {
     WriteUtf16(stream, text);
     return;
   }

@@ -102,7 +102,7 @@ class TTaggedElement : public TXpElement {
 
 class TTaggingFactory : public TXpElementFactory {
  public:
-  TXpNodeRef<TXpElement> CreateElement(const std::u16string& name) override {
+  TXpNodeRef<TXpElement> CreateElement(const TXpNodeName& name) override {
     return MakeNode<TTaggedElement>(name);
   }
 };

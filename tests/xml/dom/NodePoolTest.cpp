@@ -10,7 +10,7 @@
 namespace xp {
 namespace {
 
-constexpr size_t kNodeSize = 112;
+constexpr size_t kNodeSize = 64;
 /// More slots of kNodeSize than three blocks hold.
 constexpr size_t kThreeBlocks = 3 * TXpNodePool::kBlockSize / kNodeSize + 1;
 
@@ -25,7 +25,7 @@ TEST(NodePool, SlotsOfMixedSizesKeepWhatIsWrittenInThem) {
   for (size_t i = 0; i < 20000; ++i) {
     const size_t size = 1 + i * 37 % (TXpNodePool::kLargestSize + 100);  // a few beyond the pool
     slots.push_back({pool.Allocate(size), size});
-    ASSERT_EQ(reinterpret_cast<uintptr_t>(slots.back().p) % alignof(std::max_align_t), 0u);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(slots.back().p) % TXpNodePool::kStep, 0u);
     std::memset(slots.back().p, static_cast<int>(i % 251), size);
   }
   for (size_t i = 0; i < slots.size(); ++i) {

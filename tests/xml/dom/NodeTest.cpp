@@ -136,6 +136,17 @@ TEST_F(NodeTest, ListsKeepOrderAndCountsWhileGrowingAndDeleting) {
   // A cleared list grows again from nothing.
   list.Add(texts[2].Get());
   EXPECT_EQ(list.Item(0), texts[2].Get());
+  // Its one entry goes, and a second one comes after a new first.
+  list.Delete(0);
+  EXPECT_EQ(list.Length(), 0);
+  EXPECT_EQ(list.Item(0), nullptr);
+  EXPECT_EQ(texts[2]->RefCount(), 1);
+  list.Add(texts[3].Get());
+  list.Add(texts[4].Get());
+  list.Delete(0);
+  ASSERT_EQ(list.Length(), 1);
+  EXPECT_EQ(list.Item(0), texts[4].Get());
+  EXPECT_EQ(list.IndexOf(texts[4].Get()), 0);
 }
 
 TEST_F(NodeTest, Siblings) {
