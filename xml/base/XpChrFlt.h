@@ -14,6 +14,7 @@
 // a sequence cut short by the end of the input is refused like any other bad one.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -139,17 +140,15 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   /// or decoding care) and `more` holds for it, appending each to `text`; answers how many.
   /// It stops before any other character, which a peek then reads, and takes nothing while
   /// a peeked character is not yet consumed.
+  /// `more` must not raise; it may look at `text`, which holds every character taken so far.
   template <typename More>
   size_t TakePlainRun(std::u16string& text, More more) {
-    size_t taken = 0;
-    int width = 0;
-    for (int32_t c = PlainCharAhead(width); c >= 0 && more(static_cast<char16_t>(c)); c = PlainCharAhead(width)) {
-      index_ += width;
-      StepPast(c);
-      text.push_back(static_cast<char16_t>(c));
-      ++taken;
+    if (pushBack_ != kNoChar) return 0;
+    switch (format_) {
+      case ffUTF16LE: return TakePlainUnits<2>(text, more, [](const uint8_t* at) { return at[0] | at[1] << 8; });
+      case ffUTF16BE: return TakePlainUnits<2>(text, more, [](const uint8_t* at) { return at[0] << 8 | at[1]; });
+      default: return TakePlainUnits<1>(text, more, [](const uint8_t* at) { return at[0] < 0x80 ? at[0] : -1; });
     }
-    return taken;
   }
 
   /// The code point of the character PeekNextChar returned, while it is not consumed.
@@ -217,6 +216,34 @@ class TXpInCharFilter : public TXpBaseCharFilter {
     }
     const bool plain = c >= 0x20 ? c < 0xD800 || (c > 0xDFFF && c <= 0xFFFD) : c == 0x09 || c == 0x0A;
     return plain ? c : -1;
+  }
+  /// The loop of TakePlainRun for units of `Width` bytes, read by `unitAt` (-1 for a byte
+  /// that starts no plain character). The position is kept in locals and stored once.
+  template <int Width, typename More, typename UnitAt>
+  size_t TakePlainUnits(std::u16string& text, More& more, UnitAt unitAt) {
+    const uint8_t* const bytes = buffer_.get();
+    // A unit must lie whole in the held bytes, and reads stop where a refill is due.
+    const int end = std::min(readLimit_, bytesInBuffer_ - (Width - 1));
+    int at = index_;
+    int line = line_;
+    int column = column_;
+    for (; at < end; at += Width) {
+      const int32_t c = unitAt(bytes + at);
+      const bool plain = c >= 0x20 ? c < 0xD800 || (c > 0xDFFF && c <= 0xFFFD) : c == 0x09 || c == 0x0A;
+      if (!plain || !more(static_cast<char16_t>(c))) break;
+      text.push_back(static_cast<char16_t>(c));
+      if (c == 0x0A) {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    const size_t taken = static_cast<size_t>((at - index_) / Width);
+    index_ = at;
+    line_ = line;
+    column_ = column;
+    return taken;
   }
   /// Moves Line and Column past a character that has been read.
   void StepPast(int32_t c) {

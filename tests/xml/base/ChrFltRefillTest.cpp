@@ -32,6 +32,31 @@ struct Encoding {
   std::function<std::string(std::u32string_view)> encode;
 };
 
+/// Every character up to the end of `filter`, through TakePlainRun wherever it takes a run
+/// and peeks elsewhere. `reference`, on the same bytes, is read character by character
+/// alongside: each character and the position after every step must agree.
+std::u32string TakeAll(TXpInCharFilter& filter, TXpInCharFilter& reference) {
+  std::u32string text;
+  for (;;) {
+    std::u16string run;
+    if (filter.TakePlainRun(run, [](char16_t) { return true; }) == 0) {
+      if (filter.PeekNextChar() == kXpEndOfInput) break;
+      run = std::u16string(1, static_cast<char16_t>(filter.PeekedCodePoint()));
+      text += static_cast<char32_t>(filter.PeekedCodePoint());
+      EXPECT_EQ(reference.ReadNextChar(), filter.PeekedCodePoint());
+      filter.SkipPeekedChar();
+    } else {
+      for (const char16_t c : run) {
+        text += c;
+        EXPECT_EQ(reference.ReadNextChar(), c);
+      }
+    }
+    EXPECT_EQ(filter.Line(), reference.Line()) << "after " << text.size() << " characters";
+    EXPECT_EQ(filter.Column(), reference.Column()) << "after " << text.size() << " characters";
+  }
+  return text;
+}
+
 const Encoding kEncodings[] = {
     {"UTF-8", "", test::Utf8},
     {"UTF-8 with mark", "\xEF\xBB\xBF", test::Utf8},
@@ -57,6 +82,7 @@ TEST(InCharFilterRefill, DecodesWhateverTheSplit) {
                                           << " chunk " << chunk);
           ASSERT_EQ(ReadAll(*FilterOn(bytes, bufferSize, chunk)), expected);
           ASSERT_EQ(PeekAll(*FilterOn(bytes, bufferSize, chunk)), expected);
+          ASSERT_EQ(TakeAll(*FilterOn(bytes, bufferSize, chunk), *FilterOn(bytes, bufferSize, chunk)), expected);
         }
       }
     }
@@ -103,6 +129,22 @@ TEST(InCharFilterRefill, SingleByteDecodingsWhateverTheSplit) {
       }
     }
   }
+}
+
+TEST(InCharFilterRefill, PlainRunsStopWhereTheCallerSays) {
+  const auto filter = FilterOn("ab\ncd|ef");
+  std::u16string text;
+  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t c) { return c != u'|'; }), 5u);
+  EXPECT_EQ(text, u"ab\ncd");
+  EXPECT_EQ(filter->Line(), 2);
+  EXPECT_EQ(filter->Column(), 3);
+  // A peeked character waits to be consumed: no run is taken past it.
+  EXPECT_EQ(filter->PeekNextChar(), u'|');
+  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }), 0u);
+  filter->SkipPeekedChar();
+  // The caller may look at what the run has taken so far.
+  EXPECT_EQ(filter->TakePlainRun(text, [&text](char16_t) { return text.size() < 6; }), 1u);
+  EXPECT_EQ(text, u"ab\ncde");
 }
 
 TEST(InCharFilterRefill, StreamOfExactlyTheBufferSizeEnds) {
