@@ -8,6 +8,7 @@
 // Host names, paths and credentials are 8-bit text in the system code page.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,13 +28,26 @@ struct InternetCredentials {
   std::string password;
 };
 
+/// How long a session waits for the network before the step that waits fails.
+struct InternetTimeouts {
+  std::chrono::seconds connect;  ///< for a connection to a server to be made
+  std::chrono::seconds stall;    ///< for a server to go on answering, from one byte to the next
+};
+
+/// The status line of an http answer: its code and the server's text after it.
+struct HttpStatus {
+  int code = 0;
+  std::string text;
+};
+
 /// Bytes arriving from an http request or an ftp file.
 class InternetData {
  public:
   virtual ~InternetData() = default;
 
   /// Waits until data arrives or the transfer ends; `count` is then the number of bytes that
-  /// ReadFile can deliver at once, 0 at the end. False when the transfer failed.
+  /// ReadFile can deliver at once, 0 at the end. False when the transfer failed, also when it
+  /// broke off before its end.
   virtual bool QueryDataAvailable(uint32_t& count) = 0;
   /// Copies up to `count` bytes into `buffer`; `read` says how many. False on failure.
   virtual bool ReadFile(void* buffer, uint32_t count, uint32_t& read) = 0;
@@ -41,9 +55,12 @@ class InternetData {
 
 class HttpRequest : public InternetData {
  public:
-  /// Sends the request and waits for the answer to begin. The status of the answer is not
-  /// judged: an error page is data like any other. False when no answer came.
+  /// Sends the request and waits for the answer to begin, following redirections. The status
+  /// of the answer is not judged here: an error page is data like any other. False when no
+  /// answer came.
   virtual bool SendRequest() = 0;
+  /// The status of the answer, once SendRequest succeeded; code 0 when there was none.
+  virtual HttpStatus Status() = 0;
 };
 
 class InternetConnection {
@@ -81,9 +98,9 @@ class InternetLibrary {
  public:
   virtual ~InternetLibrary() = default;
 
-  /// Opens a session that names itself as `agent` to http servers and uses the system's
-  /// proxy settings. Null when no session can be opened.
-  virtual std::unique_ptr<InternetSession> Open(const std::string& agent) = 0;
+  /// Opens a session that names itself as `agent` to http servers, uses the system's proxy
+  /// settings and waits for the network as `timeouts` say. Null when no session can be opened.
+  virtual std::unique_ptr<InternetSession> Open(const std::string& agent, const InternetTimeouts& timeouts) = 0;
 };
 
 /// The system's internet library, loaded on the first call and kept until the program ends.

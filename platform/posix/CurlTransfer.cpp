@@ -7,7 +7,7 @@
 namespace platform::posix {
 namespace {
 
-// How long one wait for the network lasts; libcurl's own timeouts end a stalled transfer.
+// How long one wait for the network lasts, so that a stall is seen within a second.
 constexpr int kPollMilliseconds = 1000;
 
 }  // namespace
@@ -39,9 +39,15 @@ bool CurlTransfer::Start() {
   readOffset_ = 0;
   done_ = false;
   result_ = CURLE_OK;
-  // The callback is set here so that no owner can forget it: data always lands in the buffer.
+  received_ = 0;
+  lastArrival_ = std::chrono::steady_clock::now();
+  // The callbacks are set here so that no owner can forget them: data always lands in the
+  // buffer, and a stall always ends the transfer.
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnData);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::OnProgress);
+  curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
   if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) {
     done_ = true;
     result_ = CURLE_FAILED_INIT;
@@ -77,6 +83,17 @@ size_t CurlTransfer::OnData(char* data, size_t size, size_t count, void* self) {
   auto* transfer = static_cast<CurlTransfer*>(self);
   transfer->buffer_.append(data, size * count);
   return size * count;
+}
+
+int CurlTransfer::OnProgress(void* self, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (received != transfer->received_) {
+    transfer->received_ = received;
+    transfer->lastArrival_ = now;
+  }
+  const bool stalled = transfer->stall_.count() > 0 && now - transfer->lastArrival_ >= transfer->stall_;
+  return stalled ? 1 : 0;  // anything but 0 ends the transfer
 }
 
 void CurlTransfer::Drive() {

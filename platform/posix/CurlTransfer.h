@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -21,6 +22,10 @@ class CurlTransfer {
   ~CurlTransfer();
 
   CURL* Handle() const { return easy_; }
+
+  /// Makes every later transfer fail once `stall` has passed without a byte arriving (counted
+  /// from its start); zero, the default, waits for ever.
+  void SetStallTimeout(std::chrono::seconds stall) { stall_ = stall; }
 
   /// Runs a transfer to its end, dropping any data; true when it succeeded.
   bool RunToEnd();
@@ -40,6 +45,8 @@ class CurlTransfer {
 
  private:
   static size_t OnData(char* data, size_t size, size_t count, void* self);
+  /// Called by libcurl at least once a second while it works; ends a stalled transfer.
+  static int OnProgress(void* self, curl_off_t expected, curl_off_t received, curl_off_t toSend, curl_off_t sent);
   /// Lets libcurl work once, then waits for the network when nothing came.
   void Drive();
   void Detach();
@@ -51,6 +58,9 @@ class CurlTransfer {
   CURLcode result_ = CURLE_OK;
   std::string buffer_;
   size_t readOffset_ = 0;
+  std::chrono::seconds stall_{0};
+  curl_off_t received_ = 0;                            ///< bytes of the transfer seen so far
+  std::chrono::steady_clock::time_point lastArrival_;  ///< when they last grew
 };
 
 }  // namespace platform::posix

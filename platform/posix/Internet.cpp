@@ -22,10 +22,6 @@ namespace {
 
 using posix::CurlTransfer;
 
-// A connection attempt, or a transfer that moves less than one byte a second for a minute,
-// is given up; a server that never answers must not hold the installer forever.
-constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kStallSeconds = 60;
 constexpr long kMaxRedirects = 10;
 
 /// "%XX" for every byte of `text` for which `keep` is false.
@@ -75,12 +71,24 @@ bool IsValidUrl(const std::string& text) {
   return url && curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
 }
 
-/// Options every handle of a connection shares: limits, protocols, credentials.
-void SetCommonOptions(CURL* handle, const char* protocols, const std::optional<InternetCredentials>& credentials) {
+/// The text after the code of a status line, "Not Found" in "HTTP/1.0 404 Not Found\r\n";
+/// empty when the line has none.
+std::string StatusTextOf(std::string_view line) {
+  constexpr size_t kNone = std::string_view::npos;
+  const size_t code = line.find(' ');
+  const size_t text = code == kNone ? kNone : line.find(' ', code + 1);
+  const size_t end = line.find_last_not_of("\r\n");
+  if (text == kNone || end == kNone || end <= text) return std::string();
+  return std::string(line.substr(text + 1, end - text));
+}
+
+/// Options every transfer of a connection shares: waits, protocols, credentials.
+void SetCommonOptions(CurlTransfer& transfer, const InternetTimeouts& timeouts, const char* protocols,
+                      const std::optional<InternetCredentials>& credentials) {
+  CURL* handle = transfer.Handle();
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeouts.connect.count()));
+  transfer.SetStallTimeout(timeouts.stall);
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
   if (credentials) {
@@ -127,50 +135,73 @@ class CurlFtpFile : public InternetData {
   TransferData data_;
 };
 
+/// What an http connection passes on to each of its requests.
+struct HttpSettings {
+  std::string agent;
+  InternetTimeouts timeouts;
+  bool secure;
+  std::optional<InternetCredentials> credentials;
+};
+
 class CurlHttpRequest : public HttpRequest {
  public:
-  CurlHttpRequest(const std::string& url, const std::string& agent, bool secure,
-                  const std::optional<InternetCredentials>& credentials)
+  CurlHttpRequest(const std::string& url, const HttpSettings& settings)
       : data_(std::make_shared<CurlTransfer>()),
         headers_(curl_slist_append(curl_slist_append(nullptr, "Pragma: no-cache"), "Accept:"), &curl_slist_free_all) {
+    SetCommonOptions(data_.Transfer(), settings.timeouts, settings.secure ? "https" : "http,https",
+                     settings.credentials);
     CURL* handle = data_.Transfer().Handle();
-    SetCommonOptions(handle, secure ? "https" : "http,https", credentials);
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, settings.agent.c_str());
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers_.get());
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CurlHttpRequest::OnHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     // Credentials answer whatever scheme the server asks for, as they would in a browser.
-    if (credentials) curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+    if (settings.credentials) curl_easy_setopt(handle, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
   }
 
   bool SendRequest() override { return data_.Transfer().Start(); }
+  HttpStatus Status() override {
+    long code = 0;
+    curl_easy_getinfo(data_.Transfer().Handle(), CURLINFO_RESPONSE_CODE, &code);
+    return {static_cast<int>(code), statusText_};
+  }
   bool QueryDataAvailable(uint32_t& count) override { return data_.QueryDataAvailable(count); }
   bool ReadFile(void* buffer, uint32_t count, uint32_t& read) override { return data_.ReadFile(buffer, count, read); }
 
  private:
+  /// Keeps the text of each status line, "HTTP/1.0 404 Not Found": the last one is the
+  /// answer's, after redirections and authentication.
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) static_cast<CurlHttpRequest*>(self)->statusText_ = StatusTextOf(line);
+    return size * count;
+  }
+
   TransferData data_;
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers_;
+  std::string statusText_;
 };
 
 class CurlHttpConnection : public InternetConnection {
  public:
   /// `baseUrl` is empty for a host that no URL can name.
-  CurlHttpConnection(std::string baseUrl, std::string agent, bool secure,
-                     std::optional<InternetCredentials> credentials)
-      : baseUrl_(std::move(baseUrl)), agent_(std::move(agent)), secure_(secure), credentials_(std::move(credentials)) {}
+  CurlHttpConnection(std::string baseUrl, HttpSettings settings)
+      : baseUrl_(std::move(baseUrl)), settings_(std::move(settings)) {}
 
   std::unique_ptr<HttpRequest> OpenRequest(const std::string& path) override {
     // Such a host fails when the request is sent, as a name that does not resolve would.
-    if (baseUrl_.empty()) return std::make_unique<CurlHttpRequest>(std::string(), agent_, secure_, credentials_);
+    if (baseUrl_.empty()) return std::make_unique<CurlHttpRequest>(std::string(), settings_);
     // Control characters cannot travel in a request line; spaces and 8-bit bytes are escaped.
     for (const char c : path) {
       if (IsControl(static_cast<unsigned char>(c))) return nullptr;
     }
     const std::string url = baseUrl_ + PercentEncoded(path, [](unsigned char byte) { return byte > ' ' && byte < 0x80; });
     if (!IsValidUrl(url)) return nullptr;
-    return std::make_unique<CurlHttpRequest>(url, agent_, secure_, credentials_);
+    return std::make_unique<CurlHttpRequest>(url, settings_);
   }
 
   bool FtpSetCurrentDirectory(const std::string&) override { return false; }
@@ -178,17 +209,16 @@ class CurlHttpConnection : public InternetConnection {
 
  private:
   std::string baseUrl_;
-  std::string agent_;
-  bool secure_;
-  std::optional<InternetCredentials> credentials_;
+  HttpSettings settings_;
 };
 
 class CurlFtpConnection : public InternetConnection {
  public:
-  CurlFtpConnection(std::string baseUrl, const std::optional<InternetCredentials>& credentials)
+  CurlFtpConnection(std::string baseUrl, const InternetTimeouts& timeouts,
+                    const std::optional<InternetCredentials>& credentials)
       : baseUrl_(std::move(baseUrl)), transfer_(std::make_shared<CurlTransfer>()) {
+    SetCommonOptions(*transfer_, timeouts, "ftp", credentials);
     CURL* handle = transfer_->Handle();
-    SetCommonOptions(handle, "ftp", credentials);
     // The directory of a URL goes to the server in one CWD, exactly as given.
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
   }
@@ -234,24 +264,25 @@ class CurlFtpConnection : public InternetConnection {
 
 class CurlSession : public InternetSession {
  public:
-  explicit CurlSession(std::string agent) : agent_(std::move(agent)) {}
+  CurlSession(std::string agent, const InternetTimeouts& timeouts) : agent_(std::move(agent)), timeouts_(timeouts) {}
 
   std::unique_ptr<InternetConnection> Connect(const std::string& host, uint16_t port, InternetService service,
                                               const std::optional<InternetCredentials>& credentials) override {
     if (service == InternetService::kFtp) {
       const std::string base = BaseUrl("ftp", host, port);
       if (base.empty()) return nullptr;
-      auto connection = std::make_unique<CurlFtpConnection>(base, credentials);
+      auto connection = std::make_unique<CurlFtpConnection>(base, timeouts_, credentials);
       if (!connection->LogIn()) return nullptr;
       return connection;
     }
     const bool secure = service == InternetService::kHttps;
-    return std::make_unique<CurlHttpConnection>(BaseUrl(secure ? "https" : "http", host, port), agent_, secure,
-                                                credentials);
+    return std::make_unique<CurlHttpConnection>(BaseUrl(secure ? "https" : "http", host, port),
+                                                HttpSettings{agent_, timeouts_, secure, credentials});
   }
 
  private:
   std::string agent_;
+  InternetTimeouts timeouts_;
 };
 
 class CurlLibrary : public InternetLibrary {
@@ -261,8 +292,8 @@ class CurlLibrary : public InternetLibrary {
   CurlLibrary& operator=(const CurlLibrary&) = delete;
   ~CurlLibrary() override { curl_global_cleanup(); }
 
-  std::unique_ptr<InternetSession> Open(const std::string& agent) override {
-    return std::make_unique<CurlSession>(agent);
+  std::unique_ptr<InternetSession> Open(const std::string& agent, const InternetTimeouts& timeouts) override {
+    return std::make_unique<CurlSession>(agent, timeouts);
   }
 };
 

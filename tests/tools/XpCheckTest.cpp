@@ -144,5 +144,26 @@ TEST(XpCheck, CanonicalForm) {
   }
 }
 
+TEST(XpCheck, NoNetworkRefusesEveryInternetReferenceInOneLine) {
+  const std::string document = "<!DOCTYPE a SYSTEM 'http://127.0.0.1:1/a.dtd'><a/>";
+  const std::string refusal = "Network access is off, not fetched: http://127.0.0.1:1/a.dtd";
+  ToolRun run = RunXpCheck("--nonet NoNetworkRefusesEveryInternetReferenceInOneLine.xml", &document);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "File: http://127.0.0.1:1/a.dtd. Line: 0 Col: 0 Error: " + refusal + "\n");
+
+  run = RunXpCheck("--events --nonet ftp://127.0.0.1:1/doc.xml");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Network access is off, not fetched: ftp://127.0.0.1:1/doc.xml\n");
+}
+
+TEST(XpCheck, TimeoutsAreTwoNumbersOfSeconds) {
+  for (const char* wrong : {"--timeouts", "--timeouts 5", "--timeouts 0,30", "--timeouts 10,x", "--timeouts ,30"}) {
+    SCOPED_TRACE(wrong);
+    EXPECT_EQ(RunXpCheck(std::string(wrong) + " file.xml").status, 64);
+  }
+  const std::string document = "<a/>";
+  EXPECT_EQ(RunXpCheck("--no-validate --timeouts 1,2 TimeoutsAreTwoNumbersOfSeconds.xml", &document).status, 0);
+}
+
 }  // namespace
 }  // namespace xp

@@ -8,24 +8,29 @@
 //   xpcheck --events [--raw] FILE
 //       every parser event, one line each, on standard output
 //
-// --raw keeps character data as written instead of trimmed and collapsed. A parse error
+// --raw keeps character data as written instead of trimmed and collapsed. --nonet fetches
+// nothing over http or ftp: such a reference fails at once. --timeouts C,S waits C seconds for
+// a connection and S for a server that stops sending (10,30 without it). A parse error
 // prints the error lines on standard error with exit status 1; violations give status 2;
 // otherwise the status is 0. Wrong usage exits with status 64.
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/CodePage.h"
+#include "runtime/IntConv.h"
 #include "tools/xpcheck/XpCanonical.h"
 #include "tools/xpcheck/XpEventLog.h"
 #include "xml/objmodel/XpObjModel.h"
+#include "xml/parser/XpInet.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: xpcheck [--no-validate] [--canonical] [--raw] FILE\n"
-    "       xpcheck --events [--raw] FILE\n";
+    "usage: xpcheck [--no-validate] [--canonical] [--raw] [--nonet] [--timeouts C,S] FILE\n"
+    "       xpcheck --events [--raw] [--nonet] [--timeouts C,S] FILE\n";
 constexpr int kWrongUsage = 64;
 
 struct Options {
@@ -33,8 +38,23 @@ struct Options {
   bool raw = false;
   bool validate = true;
   bool canonical = false;
+  bool network = true;
+  platform::InternetTimeouts timeouts = xp::kXpNetworkTimeouts;
   std::string file;
 };
+
+/// Reads "CONNECT,STALL", two numbers of seconds above 0, into `timeouts`.
+bool ReadTimeouts(std::string_view text, platform::InternetTimeouts& timeouts) {
+  const size_t comma = text.find(',');
+  int32_t connect = 0;
+  int32_t stall = 0;
+  if (comma == std::string_view::npos || !rt::TryStrToInt(text.substr(0, comma), connect) ||
+      !rt::TryStrToInt(text.substr(comma + 1), stall) || connect <= 0 || stall <= 0) {
+    return false;
+  }
+  timeouts = {std::chrono::seconds(connect), std::chrono::seconds(stall)};
+  return true;
+}
 
 /// Standard output, written in large blocks: a big document prints millions of lines.
 class BufferedOutput {
@@ -119,6 +139,10 @@ int main(int argc, char** argv) {
       options.validate = false;
     else if (argument == "--canonical")
       options.canonical = true;
+    else if (argument == "--nonet")
+      options.network = false;
+    else if (argument == "--timeouts")
+      wrongUsage |= i + 1 == argc || !ReadTimeouts(argv[++i], options.timeouts);
     else if (options.file.empty() && !argument.starts_with("--"))
       options.file = argument;
     else
@@ -129,6 +153,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage.data(), stderr);
     return kWrongUsage;
   }
+  xp::SetNetworkAccess(options.network);
+  xp::SetNetworkTimeouts(options.timeouts);
   try {
     return options.events ? PrintEvents(options.file, options.raw) : CheckDocument(options);
   } catch (const std::exception& error) {

@@ -9,8 +9,17 @@
 #include <string>
 
 #include "runtime/Object.h"
+#include "runtime/TextCompare.h"
 
 namespace xp {
+
+/// The name of a source as a reference writes it: a location of kind 1 (http) after "http://"
+/// unless it keeps "https://" already, one of kind 2 (ftp) after "ftp://", a local path as it is.
+inline std::string XpSourceName(uint8_t kind, const std::string& location) {
+  if (kind == 1) return rt::StartsWithText(location, "https://") ? location : "http://" + location;
+  if (kind == 2) return "ftp://" + location;
+  return location;
+}
 
 class TXpBaseDirContext : public rt::TObject {
  public:
@@ -27,6 +36,8 @@ class TXpBaseDirContext : public rt::TObject {
 
   /// DirPart followed by FilePart.
   std::string FullLocation() const { return dirPart_ + filePart_; }
+  /// The source's name as a reference would write it, for messages (XpSourceName).
+  std::string SourceName() const { return XpSourceName(kind_, FullLocation()); }
 
  protected:
   uint8_t kind_ = 0;

@@ -93,7 +93,7 @@ TXpCharEncoding TXpInCharFilter::OutCharSet() const {
   }
 }
 
-std::string TXpInCharFilter::Location() const { return dirContext_ ? dirContext_->FullLocation() : std::string(); }
+std::string TXpInCharFilter::Location() const { return dirContext_ ? dirContext_->SourceName() : std::string(); }
 
 void TXpInCharFilter::Fail(XpMsg message) const {
   if (declaredEncoding_.empty() || declaredEncodingRead_) Raise(message);

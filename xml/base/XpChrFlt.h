@@ -177,7 +177,7 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   /// The encoding code of Format.
   TXpCharEncoding OutCharSet() const;
 
-  /// Where the input came from, for messages: the context's full location, empty without one.
+  /// Where the input came from, for messages: the context's source name, empty without one.
   std::string Location() const;
   int Line() const { return line_; }
   int Column() const { return column_; }

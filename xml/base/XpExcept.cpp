@@ -58,7 +58,7 @@ const std::array kMessages = {
     u"Expected String: ",
     u"Cannot open WININET, Microsoft IE required",
     u"File %s could not be found",
-    u"Http data not available",
+    u"Http data not available from %s (status %s)",
     u"Unable to send http request",
     u"Unable to open http request",
     u"Unable to make Internet connection",
@@ -78,6 +78,8 @@ const std::array kMessages = {
     u" (declared encoding %s, read as %s)",
     u"Character reference to a character XML does not allow: ",
     u"Reference to unparsed entity in attribute value: ",
+    u"Network access is off, not fetched: ",
+    u"Internet transfer broken off before its end",
 };
 static_assert(kMessages.size() == static_cast<size_t>(XpMsg::Count_), "one text per XpMsg");
 

@@ -90,6 +90,8 @@ enum class XpMsg {
   DeclaredEncodingReadAs,
   CharRefNotAChar,
   UnparsedEntityInAttribute,
+  NetworkAccessOff,
+  TransferBrokenOff,
   Count_
 };
 

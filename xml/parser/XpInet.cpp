@@ -11,6 +11,7 @@
 #include "runtime/IntConv.h"
 #include "runtime/TextCompare.h"
 #include "xml/base/XpExcept.h"
+#include "xml/parser/XpDirContext.h"
 
 namespace xp {
 namespace {
@@ -20,11 +21,34 @@ constexpr char kFtpAgent[] = "Merrowind VIVEdiravi";
 constexpr char kTempPrefix[] = "VIVEdiravi";
 constexpr char kAnonymous[] = "anonymous";
 constexpr std::string_view kSecurePrefix = "https://";
-constexpr std::string_view kNotFound = "404 Not Found";
 
 TXpInternetLoader& Loader() {
   static TXpInternetLoader loader;
   return loader;
+}
+
+platform::InternetTimeouts& Timeouts() {
+  static platform::InternetTimeouts timeouts = kXpNetworkTimeouts;
+  return timeouts;
+}
+
+bool& NetworkAllowed() {
+  static bool allowed = true;
+  return allowed;
+}
+
+/// Raises the failure of a fetch from `url`, which is the file the failure is in.
+[[noreturn]] void RaiseFetchFailure(const std::string& url, const TXpMessage& message) {
+  throw EXpParserError(0, 0, platform::SystemToWide(url), message);
+}
+
+void RefuseWhenNetworkIsOff(const std::string& url) {
+  if (!NetworkAllowed()) RaiseFetchFailure(url, TXpMessage(XpMsg::NetworkAccessOff, platform::SystemToWide(url)));
+}
+
+/// "404 Not Found": the code, and the server's text when it gave one.
+std::string StatusText(const platform::HttpStatus& status) {
+  return std::to_string(status.code) + (status.text.empty() ? "" : " " + status.text);
 }
 
 /// The library LoadWinInet has loaded, null until it has.
@@ -55,39 +79,42 @@ HostAndPort SplitHostPort(const std::string& host) {
 }
 
 /// Copies everything `data` delivers into a new temporary file, chunk by chunk as it becomes
-/// available. With `rejectNotFound`, a first chunk that says "404 Not Found" raises.
-std::unique_ptr<TXpFileStream> CopyToTempFile(platform::InternetData& data, const std::string& sourceLocation,
-                                              bool rejectNotFound) {
+/// available. A transfer that fails before its end adds its line and leaves no copy.
+std::unique_ptr<TXpFileStream> CopyToTempFile(platform::InternetData& data, rt::TStringList& errorLines) {
   auto stream = std::make_unique<TXpFileStream>(MakeTempFileName(), rt::fmCreate);
   try {
     std::vector<char> chunk;
-    bool first = true;
-    uint32_t available = 0;
-    while (data.QueryDataAvailable(available) && available > 0) {
-      chunk.resize(available);
+    for (;;) {
+      uint32_t available = 0;
       uint32_t read = 0;
-      if (!data.ReadFile(chunk.data(), available, read) || read == 0) break;
-      if (first && rejectNotFound && std::string_view(chunk.data(), read).find(kNotFound) != std::string_view::npos) {
-        throw EXpParserError(0, 0, platform::SystemToWide(sourceLocation), XpMessage(XpMsg::HttpDataNotAvailable));
-      }
-      first = false;
+      if (!data.QueryDataAvailable(available)) break;
+      if (available == 0) return stream;
+      chunk.resize(available);
+      if (!data.ReadFile(chunk.data(), available, read)) break;
+      if (read == 0) return stream;
       stream->WriteBuffer(chunk.data(), read);
     }
   } catch (...) {
     DiscardCopy(std::move(stream));
     throw;
   }
-  return stream;
+  errorLines.Add(XpMessageA(XpMsg::TransferBrokenOff));
+  DiscardCopy(std::move(stream));
+  return nullptr;
 }
 
 /// Opens a session of the loaded library, adding the error line when none opens.
 std::unique_ptr<platform::InternetSession> OpenSession(const char* agent, rt::TStringList& errorLines) {
-  auto session = LoadedLibrary()->Open(agent);
+  auto session = LoadedLibrary()->Open(agent, Timeouts());
   if (!session) errorLines.Add(XpMessageA(XpMsg::CannotOpenInternet));
   return session;
 }
 
 }  // namespace
+
+void SetNetworkTimeouts(const platform::InternetTimeouts& timeouts) { Timeouts() = timeouts; }
+
+void SetNetworkAccess(bool allowed) { NetworkAllowed() = allowed; }
 
 void SetInternetLoader(TXpInternetLoader loader) {
   Loader() = std::move(loader);
@@ -111,6 +138,8 @@ std::string MakeTempFileName() { return platform::CreateTempFile(kTempPrefix); }
 
 std::unique_ptr<TXpFileStream> FetchHttp(const std::string& sourceLocation, const std::string& userName,
                                          const std::string& password, rt::TStringList& errorLines) {
+  const std::string url = XpSourceName(dkHttp, sourceLocation);
+  RefuseWhenNetworkIsOff(url);
   if (!LoadWinInet(errorLines)) return nullptr;
   const bool secure = rt::StartsWithText(sourceLocation, kSecurePrefix);
   const std::string location = secure ? sourceLocation.substr(kSecurePrefix.size()) : sourceLocation;
@@ -139,11 +168,17 @@ std::unique_ptr<TXpFileStream> FetchHttp(const std::string& sourceLocation, cons
     errorLines.Add(XpMessageA(XpMsg::CannotSendHttpRequest));
     return nullptr;
   }
-  return CopyToTempFile(*request, sourceLocation, true);
+  // Whatever page comes with a failure, it is not the document.
+  const platform::HttpStatus status = request->Status();
+  if (status.code < 200 || status.code > 299) {
+    RaiseFetchFailure(url, TXpMessage::Formatted(XpMsg::HttpDataNotAvailable, {url, StatusText(status)}));
+  }
+  return CopyToTempFile(*request, errorLines);
 }
 
 std::unique_ptr<TXpFileStream> FetchFtp(const std::string& sourceLocation, const std::string& userName,
                                         const std::string& password, rt::TStringList& errorLines) {
+  RefuseWhenNetworkIsOff(XpSourceName(dkFtp, sourceLocation));
   if (!LoadWinInet(errorLines)) return nullptr;
   const size_t slash = sourceLocation.find('/');
   if (slash == std::string::npos) {
@@ -178,7 +213,7 @@ std::unique_ptr<TXpFileStream> FetchFtp(const std::string& sourceLocation, const
     errorLines.Add(XpMessageA(XpMsg::CannotOpenFtpFile));
     return nullptr;
   }
-  return CopyToTempFile(*file, sourceLocation, false);
+  return CopyToTempFile(*file, errorLines);
 }
 
 }  // namespace xp

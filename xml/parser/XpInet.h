@@ -3,12 +3,16 @@
 // A fetch answers a stream on the temporary file, positioned at its end and holding every
 // byte received, or null. Each step that fails adds one line to the caller's error lines and
 // ends the fetch; only an ftp directory that cannot be entered lets the fetch go on from the
-// login directory. An http answer whose first chunk says "404 Not Found" raises
-// EXpParserError "Http data not available"; whatever else a server answers is the document.
-// The caller owns the stream and deletes its file (FileName()) when it is done with it; the
-// file of a fetch that raises is deleted before the exception leaves.
+// login directory. A transfer that breaks off before its end, also one that stalls for
+// longer than the network wait allows, leaves no copy. An http answer whose status is not a
+// success raises EXpParserError "Http data not available from URL (status CODE TEXT)", with
+// the URL (scheme included) as its file name; whatever a successful answer holds is the
+// document. While network access is off, every fetch raises EXpParserError before anything is
+// sent. The caller owns the stream and deletes its file (FileName()) when it is done with it;
+// the file of a fetch that fails is deleted before the fetch ends.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +45,17 @@ void DiscardCopy(std::unique_ptr<TXpFileStream> copy);
 /// A new, empty, uniquely named file in the temporary directory; its full name, or empty text
 /// when none can be made.
 std::string MakeTempFileName();
+
+/// How long fetches wait for the network unless SetNetworkTimeouts says otherwise: a
+/// connection is given up after 10 seconds, a server that stops sending after 30.
+inline constexpr platform::InternetTimeouts kXpNetworkTimeouts{std::chrono::seconds(10), std::chrono::seconds(30)};
+
+/// Makes the fetches that follow wait for the network as `timeouts` say.
+void SetNetworkTimeouts(const platform::InternetTimeouts& timeouts);
+
+/// Turns network access off (false) or on again (true, the default) for the fetches that
+/// follow. While it is off, a fetch raises "Network access is off, not fetched: URL".
+void SetNetworkAccess(bool allowed);
 
 /// Answers the internet library, or null when it cannot be loaded.
 using TXpInternetLoader = std::function<platform::InternetLibrary*()>;

@@ -102,7 +102,7 @@ std::unique_ptr<rt::TStream> TXpParser::FetchInternetSource(const TXpBaseDirCont
   }
   // An empty copy is of no use to anyone.
   if (copy) DiscardCopy(std::move(copy));
-  ReportNotFound(name, location);
+  ReportNotFound(name, context.SourceName());
 }
 
 void TXpParser::ReportNotFound(const std::string& name, const std::string& resolvedPath) {

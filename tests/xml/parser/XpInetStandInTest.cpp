@@ -1,6 +1,6 @@
 // The fetches over a stand-in internet library that records every call: what each location
-// turns into, the order handles are closed in, the steps no real server can fail, and the
-// first-chunk rule with chunks cut exactly as a test needs.
+// turns into, the order handles are closed in, the steps no real server can fail, the status
+// of an http answer, transfers that break off, the network waits and network access off.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -22,7 +22,10 @@ struct Script {
   bool opens = true;
   int loadCount = 0;
   std::vector<std::string> chunks;
+  bool breaksOff = false;  ///< the transfer fails after the chunks instead of ending
+  platform::HttpStatus status{200, "OK"};
   std::vector<std::string> calls;
+  std::string timeouts;  ///< the last session's, "connect/stall" in seconds
 };
 
 /// Records in the script that it is closed when it goes away.
@@ -45,9 +48,10 @@ class StandInData : public platform::HttpRequest, private Recorded {
     script_.calls.push_back("send");
     return true;
   }
+  platform::HttpStatus Status() override { return script_.status; }
   bool QueryDataAvailable(uint32_t& count) override {
     count = next_ < script_.chunks.size() ? static_cast<uint32_t>(script_.chunks[next_].size()) : 0;
-    return true;
+    return count > 0 || !script_.breaksOff;
   }
   bool ReadFile(void* buffer, uint32_t count, uint32_t& read) override {
     const std::string& chunk = script_.chunks.at(next_++);
@@ -98,8 +102,10 @@ class StandInLibrary : public platform::InternetLibrary {
  public:
   explicit StandInLibrary(Script& script) : script_(script) {}
 
-  std::unique_ptr<platform::InternetSession> Open(const std::string& agent) override {
+  std::unique_ptr<platform::InternetSession> Open(const std::string& agent,
+                                                  const platform::InternetTimeouts& timeouts) override {
     script_.calls.push_back("open " + agent);
+    script_.timeouts = std::to_string(timeouts.connect.count()) + "/" + std::to_string(timeouts.stall.count());
     return script_.opens ? std::make_unique<StandInSession>(script_) : nullptr;
   }
 
@@ -115,7 +121,11 @@ class XpInetStandInTest : public ::testing::Test {
       return script_.loads ? &library_ : nullptr;
     });
   }
-  void TearDown() override { SetInternetLoader(nullptr); }
+  void TearDown() override {
+    SetInternetLoader(nullptr);
+    SetNetworkAccess(true);
+    SetNetworkTimeouts(kXpNetworkTimeouts);
+  }
 
   /// Runs a fetch and deletes the copy it made; answers whether there was one.
   bool Fetched(std::unique_ptr<TXpFileStream> stream) {
@@ -222,20 +232,97 @@ TEST_F(XpInetStandInTest, SessionThatDoesNotOpenEndsTheFetch) {
   EXPECT_EQ(Lines(errors_), (std::vector<std::string>{"Unable to open Internet", "Unable to open Internet"}));
 }
 
-TEST_F(XpInetStandInTest, OnlyTheFirstHttpChunkIsSearchedForNotFound) {
-  script_.chunks = {"<doc>", "404 Not Found</doc>"};
-  ASSERT_TRUE(Fetched(FetchHttp("server/doc.xml", "anonymous", "guest@", errors_)));
-  EXPECT_EQ(copy_, "<doc>404 Not Found</doc>");
-
-  // An ftp file is never searched.
+TEST_F(XpInetStandInTest, HttpStatusDecidesWhetherTheAnswerIsTheDocument) {
   script_.chunks = {"<p>404 Not Found</p>"};
+  struct Row {
+    platform::HttpStatus status;
+    const char* location;
+    const char* url;         // the URL the error names, null when the answer is the document
+    const char* statusText;  // as the error words it
+  };
+  const Row rows[] = {
+      {{200, "OK"}, "server/doc.xml", nullptr, ""},  // whatever the page says
+      {{203, ""}, "server/doc.xml", nullptr, ""},
+      {{404, "Not Found"}, "server/doc.xml", "http://server/doc.xml", "404 Not Found"},
+      {{500, ""}, "server:8080/a/b.dtd", "http://server:8080/a/b.dtd", "500"},
+      {{302, "Found"}, "https://server/doc.xml", "https://server/doc.xml", "302 Found"},  // not followed
+      {{0, ""}, "server/doc.xml", "http://server/doc.xml", "0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.status.code);
+    script_.status = row.status;
+    script_.calls.clear();
+    if (row.url == nullptr) {
+      ASSERT_TRUE(Fetched(FetchHttp(row.location, "anonymous", "guest@", errors_)));
+      EXPECT_EQ(copy_, "<p>404 Not Found</p>");
+      continue;
+    }
+    try {
+      FetchHttp(row.location, "anonymous", "guest@", errors_);
+      ADD_FAILURE() << "no exception";
+    } catch (const EXpParserError& error) {
+      EXPECT_EQ(error.MessageId(), XpMsg::HttpDataNotAvailable);
+      EXPECT_EQ(error.Message(),
+                std::string("Http data not available from ") + row.url + " (status " + row.statusText + ")");
+      EXPECT_EQ(error.FileName(), std::u16string(row.url, row.url + std::strlen(row.url)));
+    }
+    EXPECT_EQ(script_.calls.back(), "close session") << "every handle is closed on the way out";
+  }
+  EXPECT_EQ(Lines(errors_), std::vector<std::string>{});
+
+  // An ftp file has no status to judge.
+  script_.status = {550, "Not here"};
   ASSERT_TRUE(Fetched(FetchFtp("server/doc.xml", "anonymous", "guest@", errors_)));
   EXPECT_EQ(copy_, "<p>404 Not Found</p>");
+}
 
-  script_.calls.clear();
-  EXPECT_THROW(FetchHttp("server/doc.xml", "anonymous", "guest@", errors_), EXpParserError);
-  EXPECT_EQ(script_.calls.back(), "close session") << "every handle is closed on the way out";
+TEST_F(XpInetStandInTest, TransferThatBreaksOffLeavesNoCopy) {
+  const std::string token = "XpInetStandInTest.TransferThatBreaksOffLeavesNoCopy";
+  script_.chunks = {"<doc>", token};
+  script_.breaksOff = true;
+  EXPECT_FALSE(Fetched(FetchHttp("server/doc.xml", "anonymous", "guest@", errors_)));
+  EXPECT_FALSE(Fetched(FetchFtp("server/doc.xml", "anonymous", "guest@", errors_)));
+  EXPECT_EQ(Lines(errors_), (std::vector<std::string>{"Internet transfer broken off before its end",
+                                                      "Internet transfer broken off before its end"}));
+  EXPECT_EQ(testing::TempCopiesHolding(token), std::vector<std::string>{});
+}
+
+TEST_F(XpInetStandInTest, SessionsWaitAsLongAsTheNetworkTimeoutsSay) {
+  ASSERT_TRUE(Fetched(FetchHttp("server/doc.xml", "anonymous", "guest@", errors_)));
+  EXPECT_EQ(script_.timeouts, "10/30");
+  SetNetworkTimeouts({std::chrono::seconds(1), std::chrono::seconds(2)});
+  ASSERT_TRUE(Fetched(FetchFtp("server/doc.xml", "anonymous", "guest@", errors_)));
+  EXPECT_EQ(script_.timeouts, "1/2");
+}
+
+TEST_F(XpInetStandInTest, NetworkAccessOffRefusesEveryFetchBeforeTheLibraryIsLoaded) {
+  SetNetworkAccess(false);
+  struct Row {
+    decltype(&FetchHttp) fetch;
+    const char* location;
+    const char* url;
+  };
+  const Row rows[] = {
+      {&FetchHttp, "server/doc.xml", "http://server/doc.xml"},
+      {&FetchHttp, "https://server/doc.xml", "https://server/doc.xml"},
+      {&FetchFtp, "server/pub/a.dtd", "ftp://server/pub/a.dtd"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.url);
+    try {
+      row.fetch(row.location, "anonymous", "guest@", errors_);
+      ADD_FAILURE() << "no exception";
+    } catch (const EXpParserError& error) {
+      EXPECT_EQ(error.MessageId(), XpMsg::NetworkAccessOff);
+      EXPECT_EQ(error.Message(), std::string("Network access is off, not fetched: ") + row.url);
+      EXPECT_EQ(error.FileName(), std::u16string(row.url, row.url + std::strlen(row.url)));
+    }
+  }
+  EXPECT_EQ(script_.loadCount, 0);
   EXPECT_EQ(Lines(errors_), std::vector<std::string>{});
+
+  SetNetworkAccess(true);
+  EXPECT_TRUE(Fetched(FetchHttp("server/doc.xml", "anonymous", "guest@", errors_)));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// FetchHttp against a real http server on 127.0.0.1: what is copied, what is sent, and the
-// line each failing step leaves.
+// FetchHttp against a real http server on 127.0.0.1: what is copied, what is sent, the
+// failure each status gives, the line each failing step leaves, and servers that stop
+// answering.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ using testing::TestServer;
 class XpInetHttpTest : public testing::ServedDirectoryTest {
  protected:
   XpInetHttpTest() : ServedDirectoryTest(TestServer::Kind::kHttp) {}
+  void TearDown() override {
+    SetNetworkTimeouts(kXpNetworkTimeouts);
+    ServedDirectoryTest::TearDown();
+  }
 };
 
 TEST_F(XpInetHttpTest, CopiesEveryByteIntoATemporaryFile) {
@@ -58,11 +64,11 @@ TEST_F(XpInetHttpTest, OffersCredentialsOnlyForANamedUserWithAPassword) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.userName) + ":" + row.password);
-    auto stream = Fetch(Location("private/doc.xml"), row.userName, row.password);
-    ASSERT_NE(stream, nullptr);
-    // The status is not judged: a refusal page arrives as the document.
-    const std::string content = Consume(std::move(stream));
-    EXPECT_EQ(content.find(token_) != std::string::npos, row.admitted) << content;
+    if (row.admitted) {
+      EXPECT_EQ(FetchContent(Location("private/doc.xml"), row.userName, row.password), "<doc>" + token_ + "</doc>");
+    } else {
+      EXPECT_THROW(Fetch(Location("private/doc.xml"), row.userName, row.password), EXpParserError);
+    }
     EXPECT_EQ(Lines(errors_), std::vector<std::string>{});
   }
   const std::string log = server_->RequestLog();
@@ -71,27 +77,36 @@ TEST_F(XpInetHttpTest, OffersCredentialsOnlyForANamedUserWithAPassword) {
   EXPECT_EQ(log.find("dGVzdGVyOg=="), std::string::npos) << "an empty password never sent";
 }
 
-TEST_F(XpInetHttpTest, NotFoundPageRaisesAndLeavesNoCopy) {
-  const std::string location = Location(token_ + "/missing.xml");
-  try {
-    Fetch(location);
-    FAIL() << "no exception";
-  } catch (const EXpParserError& error) {
-    EXPECT_EQ(error.Message(), "Http data not available");
-    EXPECT_EQ(error.FileName(), std::u16string(location.begin(), location.end()));
-    EXPECT_EQ(error.Line(), 0);
-    EXPECT_EQ(error.Column(), 0);
+// The status decides, never the words of the page: a refusal whose page says nothing of it
+// fails as well, and a document that quotes "404 Not Found" is a document.
+TEST_F(XpInetHttpTest, AnswerThatIsNoSuccessRaisesWithTheUrlAndTheStatus) {
+  Serve("quote.xml", "<doc>404 Not Found</doc>");
+  EXPECT_EQ(FetchContent(Location("quote.xml")), "<doc>404 Not Found</doc>");
+  struct Row {
+    std::string path;
+    const char* status;
+  };
+  const Row rows[] = {
+      {token_ + "/missing.xml", "404 Not Found"},
+      {"gone/doc.xml", "404 Not Found"},
+      {"fail/doc.xml", "500 Internal Server Error"},
+      {"private/doc.xml", "401 Unauthorized"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const std::string url = "http://" + Location(row.path);
+    try {
+      Fetch(Location(row.path));
+      ADD_FAILURE() << "no exception";
+    } catch (const EXpParserError& error) {
+      EXPECT_EQ(error.Message(), "Http data not available from " + url + " (status " + row.status + ")");
+      EXPECT_EQ(error.FileName(), std::u16string(url.begin(), url.end()));
+      EXPECT_EQ(error.Line(), 0);
+      EXPECT_EQ(error.Column(), 0);
+    }
   }
   EXPECT_EQ(Lines(errors_), std::vector<std::string>{});
   EXPECT_EQ(TempCopiesHolding(token_), std::vector<std::string>{});
-}
-
-TEST_F(XpInetHttpTest, AnyOtherErrorPageIsTheDocument) {
-  auto stream = Fetch(Location("fail/doc.xml"));
-  ASSERT_NE(stream, nullptr);
-  EXPECT_EQ(Consume(std::move(stream)),
-            "<html><body><h1>Internal Server Error</h1><p>Try again later.<br></body></html>\n");
-  EXPECT_EQ(Lines(errors_), std::vector<std::string>{});
 }
 
 TEST_F(XpInetHttpTest, EmptyDocumentGivesAnEmptyCopy) {
@@ -134,6 +149,33 @@ TEST_F(XpInetHttpTest, SecureLocationNeedsATrustedCertificate) {
     EXPECT_EQ(Lines(errors_), std::vector<std::string>{"Unable to send http request"});
   }
   EXPECT_EQ(tlsServer.RequestLog(), "");
+}
+
+// The network waits are shortened to a second so that the test does not wait half a minute;
+// that a stalled fetch fails at all is what counts.
+TEST_F(XpInetHttpTest, ServerThatStopsAnsweringIsGivenUp) {
+  SetNetworkTimeouts({std::chrono::seconds(1), std::chrono::seconds(1)});
+  Serve("part.xml", "<doc>" + token_);
+  struct Row {
+    decltype(&FetchHttp) fetch;
+    std::string location;
+    const char* line;
+  };
+  const Row rows[] = {
+      {&FetchHttp, server_->UnansweredHost() + "/doc.xml", "Unable to send http request"},  // no connection is made
+      {&FetchHttp, Location("stall/doc.xml"), "Unable to send http request"},               // no answer comes
+      {&FetchHttp, Location("stall-body/part.xml"), "Internet transfer broken off before its end"},
+      {&FetchFtp, server_->UnansweredHost() + "/doc.xml", "Unable to make Internet connection"},
+      // An http server waits for a request, so an ftp client waits for its greeting in vain.
+      {&FetchFtp, Location("doc.xml"), "Unable to make Internet connection"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.location);
+    errors_.Clear();
+    EXPECT_EQ(row.fetch(row.location, "anonymous", "guest@example.com", errors_), nullptr);
+    EXPECT_EQ(Lines(errors_), std::vector<std::string>{row.line});
+  }
+  EXPECT_EQ(TempCopiesHolding(token_), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_P(XpInetParseTest, FailedFetchIsListedAndRaisedAsNotFound) {
     parser_->ParseSource(url);
     FAIL() << "no exception";
   } catch (const EXpParserError& error) {
-    EXPECT_EQ(error.Message(), "File '127.0.0.1:1/doc.xml' could not be found");
+    EXPECT_EQ(error.Message(), "File '" + url + "' could not be found");
   }
   // An ftp connection logs in at once; an http one reaches the server with the request.
   EXPECT_EQ(Lines(parser_->ErrorLines()),
@@ -110,15 +110,14 @@ TEST_P(XpInetParseTest, EmptyDocumentIsNotFound) {
 TEST_P(XpInetParseTest, MissingEntityEndsTheParse) {
   Serve("doc.xml", "<doc>&missing;</doc>");
   EXPECT_FALSE(parser_->ParseSource(Url("doc.xml")));
-  const std::string error = GetParam() == TestServer::Kind::kFtp ? "Unable to open ftp file" : "Http data not available";
-  const std::string listed = "File missing.xml could not be found";
-  // An ftp fetch lists its failure and the parser its own; a 404 page raises at once.
+  const std::string url = Url("missing.xml");
+  // An ftp fetch lists its failure and the parser its own; an http status raises at once.
   const std::vector<std::string> expected =
       GetParam() == TestServer::Kind::kFtp
-          ? std::vector<std::string>{error, listed,
-                                     "File: missing.xml. Line: 0 Col: 0 Error: File '" + Location("missing.xml") +
-                                         "' could not be found"}
-          : std::vector<std::string>{"File: " + Location("missing.xml") + ". Line: 0 Col: 0 Error: " + error};
+          ? std::vector<std::string>{"Unable to open ftp file", "File missing.xml could not be found",
+                                     "File: missing.xml. Line: 0 Col: 0 Error: File '" + url + "' could not be found"}
+          : std::vector<std::string>{"File: " + url + ". Line: 0 Col: 0 Error: Http data not available from " + url +
+                                     " (status 404 Not Found)"};
   EXPECT_EQ(Lines(parser_->ErrorLines()), expected);
 }
 
@@ -137,12 +136,24 @@ TEST_F(XpInetHttpParseTest, NotFoundDocumentRaisesWithoutALine) {
   EXPECT_EQ(Lines(parser_.ErrorLines()), std::vector<std::string>{});
 }
 
-TEST_F(XpInetHttpParseTest, ErrorPageIsParsedAsTheDocument) {
-  EXPECT_FALSE(parser_.ParseSource("HTTP://" + Location("fail/doc.xml")));
-  ASSERT_EQ(parser_.ErrorLines().Count(), 1);
-  EXPECT_EQ(parser_.ErrorLines()[0], "File: " + Location("fail/doc.xml") +
-                                         ". Line: 1 Col: 72 Error: Mismatched end tag: "
-                                         "Start tag = \"br\" End tag = \"body\"");
+TEST_F(XpInetHttpParseTest, ParseErrorNamesTheDocumentByItsUrl) {
+  Serve("dir/bad.xml", "<doc>\n<a></doc>");
+  EXPECT_FALSE(parser_.ParseSource("HTTP://" + Location("dir/bad.xml")));
+  const std::string url = "http://" + Location("dir/bad.xml");
+  EXPECT_EQ(Lines(parser_.ErrorLines()),
+            std::vector<std::string>{"File: " + url +
+                                     ". Line: 2 Col: 9 Error: Mismatched end tag: Start tag = \"a\" End tag = \"doc\""});
+}
+
+// A DTD whose server says it is not there, in a page that does not say so, fails as what it
+// is, not as the markup the page holds.
+TEST_F(XpInetHttpParseTest, SubsetThatIsNotThereEndsTheParseWithTheStatus) {
+  Serve("doc.xml", "<!DOCTYPE doc SYSTEM 'gone/doc.dtd'><doc/>");
+  EXPECT_FALSE(parser_.ParseSource("http://" + Location("doc.xml")));
+  const std::string url = "http://" + Location("gone/doc.dtd");
+  EXPECT_EQ(Lines(parser_.ErrorLines()),
+            std::vector<std::string>{"File: " + url + ". Line: 0 Col: 0 Error: Http data not available from " + url +
+                                     " (status 404 Not Found)"});
 }
 
 class XpInetFtpParseTest : public testing::ServedDirectoryTest {

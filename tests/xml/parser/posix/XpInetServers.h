@@ -95,6 +95,9 @@ class TestServer {
 
   /// "127.0.0.1:port", the start of every location on this server.
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  /// "127.0.0.1:port" of a port that the http server keeps listening on but never answers,
+  /// so that connecting to it waits until the client gives up.
+  std::string UnansweredHost() const { return "127.0.0.1:" + ReadHostFile(control_ + "/unanswered-port"); }
 
   /// One JSON object per request (http) or command (ftp) seen so far.
   std::string RequestLog() const { return ReadHostFile(control_ + "/requests.log"); }
