@@ -176,6 +176,9 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   void SelectEncoding(std::u16string_view declaredName);
   /// The encoding code of Format.
   TXpCharEncoding OutCharSet() const;
+  /// Reads CR as CR: for text whose line ends were normalised when it was first read, such
+  /// as an entity's replacement text, where a CR comes from a character reference.
+  void KeepCarriageReturns() { keepCarriageReturns_ = true; }
 
   /// Where the input came from, for messages: the context's source name, empty without one.
   std::string Location() const;
@@ -282,6 +285,7 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   char16_t peekCache_ = 0;
   bool atEnd_ = false;
   bool lookAhead_ = false;
+  bool keepCarriageReturns_ = false;
   int lastCharBytes_ = 0;  ///< bytes the last decoded character took
 };
 

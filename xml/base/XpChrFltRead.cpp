@@ -95,7 +95,7 @@ int32_t TXpInCharFilter::ReadNextCharSlow() {
   } else {
     c = DecodeChar();
   }
-  if (c == 0x0D) {  // CR LF and a lone CR both read as LF
+  if (c == 0x0D && !keepCarriageReturns_) {  // CR LF and a lone CR both read as LF
     const int32_t next = DecodeChar();
     if (next != 0x0A && next != kEndOfData) pushBack_ = next;
     c = 0x0A;

@@ -33,13 +33,12 @@ enum : int {
 class TXpAttributeInfo : public rt::TObject {
  public:
   int AttrType = atUndeclared;
-  /// The default literal as read: character references replaced, entity references kept.
+  /// The default, read as the attribute's value would be in a start tag: references expanded
+  /// and normalised by the type. Empty for #IMPLIED and #REQUIRED.
   std::u16string DefaultText;
   int DefaultKind = 0;
   /// The rebuilt enumeration, "(a|b)", for enumerations and NOTATION; empty otherwise.
   std::u16string EnumText;
-  /// DefaultText with references expanded and whitespace normalised, filled on first use.
-  std::u16string ExpandedDefault;
 };
 
 class TXpElementInfo : public rt::TObject {

@@ -84,9 +84,10 @@ inline constexpr size_t kXpMaxAttributes = 1024;    ///< attributes written in o
 
 /// Bits of ReadLiteral's flags.
 enum : int {
-  lfReferences = 1,     ///< "&" starts a reference; without it "&" is an ordinary character
-  lfExpandEntities = 2, ///< general entity references are expanded, not kept as written
-  lfNormalize = 8,      ///< the value is trimmed and its whitespace runs collapsed
+  lfReferences = 1,         ///< "&" starts a reference; without it "&" is an ordinary character
+  lfExpandEntities = 2,     ///< general entity references are expanded, not kept as written
+  lfWhitespaceToSpace = 4,  ///< each TAB, LF and CR read, written or from replacement text, is a space
+  lfNormalize = 8,          ///< leading and trailing spaces go, and each run of spaces becomes one
 };
 
 class TXpParser : public TXpComponent {
@@ -211,9 +212,9 @@ class TXpParser : public TXpComponent {
   std::u16string ReadNameWithPE(bool startRule);
   /// Reads a quoted literal (flags: lf... bits) and answers its value.
   std::u16string ReadLiteral(int flags, bool& referenceSeen);
-  /// Reads a literal's text up to `quote`, or to the end of the current input when `quote`
-  /// is the end mark.
-  std::u16string ReadLiteralText(int flags, char16_t quote, bool& referenceSeen);
+  /// Reads an attribute value, written in a start tag or declared as a default, and
+  /// normalises it by the attribute's declared type.
+  std::u16string ReadAttributeValue(int attrType);
   /// Reports the text buffer's character data as its place in the document calls for.
   void FlushText();
 
@@ -279,7 +280,8 @@ class TXpParser : public TXpComponent {
   int ParseAttType(const std::u16string& elementName, std::u16string& enumText);
   /// The values of an enumeration after its "(", into enumValues_; answers "(a|b)".
   std::u16string ParseEnumeration();
-  int ParseDefaultDecl(std::u16string& literal);
+  /// Reads the default of an attribute of type `attrType` into `value`; answers its kind.
+  int ParseDefaultDecl(int attrType, std::u16string& value);
 
   // References, entities and declared attribute values (XpParserRefs.cpp).
   /// Reads the ";" that ends a reference without leaving the input it stands in.

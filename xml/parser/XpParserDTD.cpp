@@ -96,7 +96,7 @@ void TXpParser::ParseExternalId(bool systemOptional, std::u16string& publicId, s
   bool referenceSeen = false;
   if (reader_.TryRead(u"PUBLIC")) {
     reader_.RequireWhitespace();
-    publicId = ReadLiteral(lfNormalize, referenceSeen);
+    publicId = ReadLiteral(lfWhitespaceToSpace | lfNormalize, referenceSeen);
     for (const char16_t c : publicId) {
       if (!CharIsPubid(c)) reader_.Raise(XpMsg::InvalidPublicIdChar, rt::QuotedStr(std::u16string(1, c)));
     }

@@ -62,7 +62,7 @@ void TXpParser::ParseAttDef(const std::u16string& elementName) {
   auto info = std::make_unique<TXpAttributeInfo>();
   info->AttrType = ParseAttType(elementName, info->EnumText);
   reader_.RequireWhitespace();
-  info->DefaultKind = ParseDefaultDecl(info->DefaultText);
+  info->DefaultKind = ParseDefaultDecl(info->AttrType, info->DefaultText);
   const int attrType = info->AttrType;
   const int defaultKind = info->DefaultKind;
   const std::u16string literal = info->DefaultText;
@@ -109,18 +109,17 @@ std::u16string TXpParser::ParseEnumeration() {
   return text + u')';
 }
 
-int TXpParser::ParseDefaultDecl(std::u16string& literal) {
-  bool referenceSeen = false;
+int TXpParser::ParseDefaultDecl(int attrType, std::u16string& value) {
   // Replacement text here may begin with the default itself, so no whitespace is required
   // after the reference.
   if (TryPEReference()) reader_.SkipWhitespace(true);
   if (!reader_.TryRead(u"#")) {
-    literal = ReadLiteral(lfReferences, referenceSeen);
+    value = ReadAttributeValue(attrType);
     return dvLiteral;
   }
   if (reader_.TryRead(u"FIXED")) {
     reader_.RequireWhitespace();
-    literal = ReadLiteral(lfReferences, referenceSeen);
+    value = ReadAttributeValue(attrType);
     return dvFixed;
   }
   if (reader_.TryRead(u"REQUIRED")) return dvRequired;

@@ -201,14 +201,7 @@ bool TXpParser::ParseAttribute(std::u16string& xmlSpace, bool& xmlSpaceWritten) 
   const std::u16string name = ReadNameWithPE(true);
   const int type = decls_.DeclaredAttributeType(currentElement_, name);
   reader_.ReadEq();
-  bool referenceSeen = false;
-  const int flags = type == atUndeclared || type == atCDATA ? lfReferences | lfExpandEntities
-                                                            : lfReferences | lfExpandEntities | lfNormalize;
-  const std::u16string value = ReadLiteral(flags, referenceSeen);
-  if (!referenceSeen) {
-    if (value.find(u'<') != std::u16string::npos) reader_.Raise(XpMsg::InvalidAttributeValueChar, u"'<'");
-    if (value.find(u'&') != std::u16string::npos) reader_.Raise(XpMsg::InvalidAttributeValueChar, u"'&'");
-  }
+  const std::u16string value = ReadAttributeValue(type);
   if (OnAttribute) OnAttribute(this, name, value, true);
   reader_.ResetText();
   if (name == u"xml:space") {
@@ -218,15 +211,27 @@ bool TXpParser::ParseAttribute(std::u16string& xmlSpace, bool& xmlSpaceWritten) 
   return startTagAttributes_.insert(name).second;
 }
 
+std::u16string TXpParser::ReadAttributeValue(int attrType) {
+  int flags = lfReferences | lfExpandEntities | lfWhitespaceToSpace;
+  if (attrType != atUndeclared && attrType != atCDATA) flags |= lfNormalize;
+  bool referenceSeen = false;
+  const std::u16string value = ReadLiteral(flags, referenceSeen);
+  // A "<" that replacement text brings in is taken as part of the value.
+  if (!referenceSeen && value.find(u'<') != std::u16string::npos) {
+    reader_.Raise(XpMsg::InvalidAttributeValueChar, u"'<'");
+  }
+  return value;
+}
+
 void TXpParser::ReportDefaultedAttributes(const std::u16string& elementName) {
   if (!OnAttribute) return;
   const TXpElementInfo* element = decls_.ElementInfo(elementName);
   if (element == nullptr) return;
   for (const auto& [attrName, info] : element->Attributes) {
     if (startTagAttributes_.contains(attrName)) continue;
-    std::u16string value;
-    GetDefaultValue(elementName, attrName, value);
-    if (!value.empty()) OnAttribute(this, attrName, value, false);
+    if (info->DefaultKind == dvLiteral || info->DefaultKind == dvFixed) {
+      OnAttribute(this, attrName, info->DefaultText, false);
+    }
   }
 }
 

@@ -140,20 +140,9 @@ void TXpParser::BeginExpansion(int index, const std::u16string& name) {
 
 void TXpParser::GetDefaultValue(const std::u16string& elementName, const std::u16string& attrName,
                                 std::u16string& value) {
-  value.clear();
   const TXpElementInfo* element = decls_.ElementInfo(elementName);
-  TXpAttributeInfo* attribute = element ? element->FindAttribute(attrName) : nullptr;
-  if (attribute == nullptr) return;
-  if (attribute->ExpandedDefault.empty() && !attribute->DefaultText.empty()) {
-    // The default is read as a literal of its own input, to that input's end: quotes inside
-    // it (from character references) cannot end it early.
-    reader_.PushText(attribute->DefaultText);
-    bool referenceSeen = false;
-    attribute->ExpandedDefault = ReadLiteralText(lfReferences | lfExpandEntities | lfNormalize,
-                                                 TXpReader::kEndMark, referenceSeen);
-    reader_.Pop();
-  }
-  value = attribute->ExpandedDefault;
+  const TXpAttributeInfo* attribute = element ? element->FindAttribute(attrName) : nullptr;
+  value = attribute ? attribute->DefaultText : std::u16string();
 }
 
 }  // namespace xp

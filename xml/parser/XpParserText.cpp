@@ -6,7 +6,6 @@
 #include "xml/parser/XpParser.h"
 
 namespace xp {
-
 std::u16string TXpParser::ReadNameWithPE(bool startRule) {
   if (reader_.PeekChar() == u'%' && reader_.TryRead(u"%")) {
     std::u16string ignored;
@@ -21,27 +20,23 @@ std::u16string TXpParser::ReadLiteral(int flags, bool& referenceSeen) {
   if (quote != u'"' && quote != u'\'' && quote != u'~' && quote != TXpReader::kWideChar) {
     reader_.Raise(XpMsg::ExpectedQuote);
   }
-  return ReadLiteralText(flags, quote, referenceSeen);
-}
-
-std::u16string TXpParser::ReadLiteralText(int flags, char16_t quote, bool& referenceSeen) {
   referenceSeen = false;
   std::u16string& text = reader_.Text();
   const size_t start = text.size();
   // Quotes and the end of the input count only at the literal's own input level: replacement
   // text pushed for a reference never ends the literal.
   const size_t level = reader_.Level();
-  const auto plainText = [quote](char16_t c) { return c != quote && c != u'&' && c != u'\n'; };
+  const bool toSpace = (flags & lfWhitespaceToSpace) != 0;
+  const auto plainText = [quote, toSpace](char16_t c) {
+    return c != quote && c != u'&' && !(toSpace && (c == u'\n' || c == u'\t'));
+  };
   for (;;) {
     reader_.TakePlainRun(text, plainText);
     const char16_t c = reader_.PeekChar();
     if (c == TXpReader::kEndMark) {
-      if (reader_.Level() > level) {
-        reader_.Pop();
-        continue;
-      }
-      if (quote == TXpReader::kEndMark) break;
-      reader_.Raise(XpMsg::ExpectedChar, std::u16string(1, quote));
+      if (reader_.Level() == level) reader_.Raise(XpMsg::ExpectedChar, std::u16string(1, quote));
+      reader_.Pop();
+      continue;
     }
     if (c == quote && reader_.Level() == level) {
       reader_.SkipChar();
@@ -59,7 +54,7 @@ std::u16string TXpParser::ReadLiteralText(int flags, char16_t quote, bool& refer
       } else {
         reader_.AppendText(u'&');
       }
-    } else if (c == u'\n' || c == u'\r') {
+    } else if (toSpace && UnitIsSpace(c)) {
       reader_.AppendText(u' ');
       reader_.SkipChar();
     } else {
@@ -68,7 +63,7 @@ std::u16string TXpParser::ReadLiteralText(int flags, char16_t quote, bool& refer
   }
   std::u16string value = text.substr(start);
   text.resize(start);
-  if ((flags & lfNormalize) != 0) TXpReader::NormalizeText(value);
+  if ((flags & lfNormalize) != 0) TXpReader::CollapseSpaces(value);
   return value;
 }
 

@@ -31,6 +31,23 @@ constexpr std::array<bool, 128> kNameTerminators = [] {
 
 bool IsNameTerminator(char16_t c) { return c < kNameTerminators.size() && kNameTerminators[c]; }
 
+/// Removes the separators at both ends of `text` and turns each run of them inside into one space.
+template <typename IsSeparator>
+void CollapseRuns(std::u16string& text, IsSeparator isSeparator) {
+  size_t out = 0;
+  bool pendingSpace = false;
+  for (const char16_t c : text) {
+    if (isSeparator(c)) {
+      pendingSpace = out > 0;
+      continue;
+    }
+    if (pendingSpace) text[out++] = u' ';
+    pendingSpace = false;
+    text[out++] = c;
+  }
+  text.resize(out);
+}
+
 int DigitValue(char16_t c, bool hexadecimal) {
   if (c >= u'0' && c <= u'9') return c - u'0';
   if (!hexadecimal) return -1;
@@ -69,7 +86,9 @@ bool TXpReader::PushText(std::u16string_view text) {
   auto stream = std::make_unique<TXpMemoryStream>();
   stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   stream->SetPosition(0);
-  Push(std::make_unique<TXpInCharFilter>(std::move(stream), bufferSize_));
+  auto input = std::make_unique<TXpInCharFilter>(std::move(stream), bufferSize_);
+  input->KeepCarriageReturns();
+  Push(std::move(input));
   return true;
 }
 
@@ -235,19 +254,10 @@ void TXpReader::ResetText() {
   }
 }
 
-void TXpReader::NormalizeText(std::u16string& text) {
-  size_t out = 0;
-  bool pendingSpace = false;
-  for (const char16_t c : text) {
-    if (UnitIsSpace(c)) {
-      pendingSpace = out > 0;
-      continue;
-    }
-    if (pendingSpace) text[out++] = u' ';
-    pendingSpace = false;
-    text[out++] = c;
-  }
-  text.resize(out);
+void TXpReader::NormalizeText(std::u16string& text) { CollapseRuns(text, UnitIsSpace); }
+
+void TXpReader::CollapseSpaces(std::u16string& text) {
+  CollapseRuns(text, [](char16_t c) { return c == u' '; });
 }
 
 void TXpReader::AppendCodePoint(std::u16string& text, int32_t codePoint) {

@@ -49,7 +49,8 @@ class TXpReader {
   void OpenDocument(std::unique_ptr<TXpInCharFilter> input);
   /// Makes `input` the current input; the one it covers waits below until `input` is left.
   void Push(std::unique_ptr<TXpInCharFilter> input);
-  /// Pushes `text` as a new input; answers false, pushing nothing, for empty text.
+  /// Pushes `text` as a new input; answers false, pushing nothing, for empty text. Its line
+  /// ends are taken as normalised: a CR in it stays a CR.
   bool PushText(std::u16string_view text);
   /// Marks the current input as holding the text of entity `entity` (an index of the
   /// parser's entity table).
@@ -135,6 +136,8 @@ class TXpReader {
   void ResetText();
   /// Removes leading and trailing whitespace and collapses each inner run to one space.
   static void NormalizeText(std::u16string& text);
+  /// The same for spaces alone; other whitespace stays.
+  static void CollapseSpaces(std::u16string& text);
   static void AppendCodePoint(std::u16string& text, int32_t codePoint);
 
   // ---- Errors ------------------------------------------------------------------------------

@@ -94,7 +94,7 @@ TEST_F(ParserDTDTest, TheFirstDefinitionOfAnAttributeBindsAndEveryAttlistCounts)
   EXPECT_EQ(Events("<!DOCTYPE a [<!ATTLIST a x CDATA '1'><!ATTLIST a x NMTOKEN ' 2 ' X CDATA '3'><!ATTLIST a>"
                    "<!ATTLIST A y CDATA '4'>]><a/>"),
             "DTDStart \"a\" \"\" \"\"\nDTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 1 [] 1 \"1\"\nDTDAttlistEnd\n"
-            "DTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 7 [] 1 \" 2 \"\nDTDAttDefinition \"X\" 1 [] 1 \"3\"\n"
+            "DTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 7 [] 1 \"2\"\nDTDAttDefinition \"X\" 1 [] 1 \"3\"\n"
             "DTDAttlistEnd\nDTDAttlistStart \"a\"\nDTDAttlistEnd\nDTDAttlistStart \"A\"\n"
             "DTDAttDefinition \"y\" 1 [] 1 \"4\"\nDTDAttlistEnd\nDTDEnd\nDocTypeDecl \"a\" \"\" \"\"\n"
             "Attribute \"X\" \"3\" false\nAttribute \"x\" \"1\" false\nPreserveSpace \"a\" false\n"
@@ -108,6 +108,32 @@ TEST_F(ParserDTDTest, TheFirstDefinitionOfAnAttributeBindsAndEveryAttlistCounts)
             u"(c)*");
 }
 
+TEST_F(ParserDTDTest, AttributeValuesAndDefaultsAreNormalisedAlike) {
+  // Literal whitespace becomes a space, written or from replacement text; a character
+  // reference keeps its character; only values of a type other than CDATA then collapse
+  // their spaces. A default is read once, as the value it stands for.
+  parser_.SetNormalizeData(false);
+  EXPECT_EQ(Events("<!DOCTYPE a [<!ENTITY ws '&#9;x&#10;y'><!ENTITY cr '&#13;'><!ENTITY nl 'a\r\nb'>\n"
+                   "<!ATTLIST a c CDATA ' x  y ' t NMTOKENS ' x  y ' amp CDATA '&#38;' lt CDATA '&#38;lt;'\n"
+                   "  e CDATA '' r CDATA '&ws;&cr;' w CDATA #IMPLIED n NMTOKENS #IMPLIED>]>"
+                   "<a w='&#9;1&#10;2&#13;3\t4\r\n5' n=' &#32;1  2&#10;'>&nl;&cr;</a>"),
+            "DTDStart \"a\" \"\" \"\"\nDTDEntityInternal false \"ws\" \"\\tx\\ny\"\n"
+            "DTDEntityInternal false \"cr\" \"\\r\"\nDTDEntityInternal false \"nl\" \"a\\nb\"\n"
+            "DTDAttlistStart \"a\"\nDTDAttDefinition \"c\" 1 [] 1 \" x  y \"\nDTDAttDefinition \"t\" 8 [] 1 \"x y\"\n"
+            "DTDAttDefinition \"amp\" 1 [] 1 \"&\"\nDTDAttDefinition \"lt\" 1 [] 1 \"&lt;\"\n"
+            "DTDAttDefinition \"e\" 1 [] 1 \"\"\nDTDAttDefinition \"r\" 1 [] 1 \" x y \"\n"
+            "DTDAttDefinition \"w\" 1 [] 2 \"\"\nDTDAttDefinition \"n\" 8 [] 2 \"\"\nDTDAttlistEnd\nDTDEnd\n"
+            "DocTypeDecl \"a\" \"\" \"\"\nAttribute \"w\" \"\\t1\\n2\\r3 4 5\" true\n"
+            "Attribute \"n\" \"1 2\\n\" true\nAttribute \"amp\" \"&\" false\nAttribute \"c\" \" x  y \" false\n"
+            "Attribute \"e\" \"\" false\nAttribute \"lt\" \"&lt;\" false\nAttribute \"r\" \" x y \" false\n"
+            "Attribute \"t\" \"x y\" false\nPreserveSpace \"a\" false\nStartElement \"a\"\n"
+            "CharData \"a\\nb\\r\"\nEndElement \"a\"\n");
+  // A default is checked where it is declared.
+  EXPECT_EQ(ErrorOf("<!DOCTYPE a [<!ATTLIST a d CDATA '&later;'><!ENTITY later 'x'>]><a/>"),
+            "1:42 Reference to undeclared entity: 'later'");
+  EXPECT_EQ(ErrorOf("<!DOCTYPE a [<!ATTLIST a d CDATA '<'>]><a/>"), "1:37 Invalid character in attribute value: '<'");
+}
+
 TEST_F(ParserDTDTest, AttributeDefinitionsReportTypesEnumerationsAndDefaults) {
   EXPECT_EQ(SubsetEvents("<!NOTATION gif SYSTEM 'viewer'>"
                          "<!ATTLIST b id ID #REQUIRED ref IDREF #IMPLIED refs IDREFS #IMPLIED\n"
@@ -117,7 +143,7 @@ TEST_F(ParserDTDTest, AttributeDefinitionsReportTypesEnumerationsAndDefaults) {
             "DTDAttDefinition \"id\" 2 [] 3 \"\"\nDTDAttDefinition \"ref\" 3 [] 2 \"\"\n"
             "DTDAttDefinition \"refs\" 4 [] 2 \"\"\nDTDAttDefinition \"e\" 5 [] 2 \"\"\n"
             "DTDAttDefinition \"es\" 6 [] 2 \"\"\nDTDAttDefinition \"t\" 7 [] 1 \"x\"\n"
-            "DTDAttDefinition \"ts\" 8 [] 2 \"\"\nDTDAttDefinition \"c\" 1 [] 4 \"a&&amp;b\"\n"
+            "DTDAttDefinition \"ts\" 8 [] 2 \"\"\nDTDAttDefinition \"c\" 1 [] 4 \"a&&b\"\n"
             "DTDAttDefinition \"en\" 9 [\"one\",\"two.2\",\"3\"] 1 \"one\"\n"
             "DTDAttDefinition \"n\" 10 [\"gif\"] 2 \"\"\nDTDAttlistEnd\n");
 }

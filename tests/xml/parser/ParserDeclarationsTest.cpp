@@ -1,6 +1,6 @@
 // How declarations steer the grammar: content types, attribute types and defaults, xml:space
 // defaults and entity expansion. The declarations are recorded directly, as the document
-// type declaration would record them.
+// type declaration would record them (a default as its final value).
 
 #include "tests/xml/parser/ParserFixture.h"
 
@@ -32,10 +32,11 @@ class ParserDeclarationsTest : public ParserTest {
       parser.AddElementInfo(u"p", ctMixed, u"(#PCDATA)");
       parser.AddAttributeInfo(u"item", u"tokens", Attribute(atNMTOKENS, dvImplied));
       parser.AddAttributeInfo(u"item", u"note", Attribute(atCDATA, dvLiteral, u"  a   b "));
-      parser.AddAttributeInfo(u"item", u"Kind", Attribute(atEnumeration, dvFixed, u"x&e;"));
+      parser.AddAttributeInfo(u"item", u"Kind", Attribute(atEnumeration, dvFixed, u"x<b>x</b>"));
       parser.AddAttributeInfo(u"item", u"kind", Attribute(atCDATA, dvLiteral, u"lower"));
       parser.AddAttributeInfo(u"pre", u"xml:space", Attribute(atEnumeration, dvLiteral, u"preserve"));
-      parser.AddAttributeInfo(u"q", u"v", Attribute(atCDATA, dvLiteral, u"&#34;&#39;"));
+      parser.AddAttributeInfo(u"q", u"v", Attribute(atCDATA, dvLiteral, u"\"'"));
+      parser.AddAttributeInfo(u"q", u"empty", Attribute(atCDATA, dvLiteral, u""));
       parser.AddEntity(u"e", Internal(u"<b>x</b>"));
       parser.AddEntity(u"q", Internal(u"x\"y"));
       parser.AddEntity(u"lt", Internal(u"redeclared"));
@@ -47,7 +48,7 @@ class ParserDeclarationsTest : public ParserTest {
 TEST_F(ParserDeclarationsTest, TextWhereTheDeclarationAllowsNoneIsReportedNotRefused) {
   EXPECT_EQ(Events("<list>\n <item/>\n</list>"),
             "PreserveSpace \"list\" false\nStartElement \"list\"\nAttribute \"Kind\" \"x<b>x</b>\" false\n"
-            "Attribute \"kind\" \"lower\" false\nAttribute \"note\" \"a b\" false\nPreserveSpace \"item\" false\n"
+            "Attribute \"kind\" \"lower\" false\nAttribute \"note\" \"  a   b \" false\nPreserveSpace \"item\" false\n"
             "StartElement \"item\"\nEndElement \"item\"\nEndElement \"list\"\n");
   // Validation finds these as text in element content or in an EMPTY element.
   EXPECT_EQ(Events("<list> x <![CDATA[y]]>&lt;&#59;</list>"),
@@ -74,9 +75,9 @@ TEST_F(ParserDeclarationsTest, AttributesAreNormalisedAndDefaultedByDeclaration)
             "Attribute \"tokens\" \"a b\" true\nAttribute \"note\" \" n \" true\nAttribute \"kind\" \"k\" true\n"
             "Attribute \"Kind\" \"x<b>x</b>\" false\nPreserveSpace \"item\" false\nStartElement \"item\"\n"
             "EndElement \"item\"\n");
-  // Quotes that a default holds do not end it.
-  EXPECT_EQ(Events("<q/>"), "Attribute \"v\" \"\\\"'\" false\nPreserveSpace \"q\" false\nStartElement \"q\"\n"
-                            "EndElement \"q\"\n");
+  // An empty default gives an empty attribute.
+  EXPECT_EQ(Events("<q/>"), "Attribute \"empty\" \"\" false\nAttribute \"v\" \"\\\"'\" false\nPreserveSpace \"q\" false\n"
+                            "StartElement \"q\"\nEndElement \"q\"\n");
   EXPECT_EQ(Events("<pre> x <i> y </i></pre>"),
             "Attribute \"xml:space\" \"preserve\" false\nPreserveSpace \"pre\" true\nStartElement \"pre\"\n"
             "CharData \" x \"\nPreserveSpace \"i\" true\nStartElement \"i\"\nCharData \" y \"\nEndElement \"i\"\n"

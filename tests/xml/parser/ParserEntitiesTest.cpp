@@ -60,7 +60,7 @@ TEST_F(ParserEntitiesTest, UnparsedEntityIsReportedNotRead) {
   EXPECT_EQ(ErrorOf(Document(declarations, "<r a='x&pic;'/>")),
             "1:99 Reference to unparsed entity in attribute value: 'pic'");
   EXPECT_EQ(ErrorOf(Document(declarations + "<!ATTLIST r d CDATA '&pic;'>", "<r/>")),
-            "1:6 Reference to unparsed entity in attribute value: 'pic'");
+            "1:111 Reference to unparsed entity in attribute value: 'pic'");
 }
 
 TEST_F(ParserEntitiesTest, ExternalEntityIsReadWhereItIsReferencedAndResolvesAgainstItsOwnPlace) {
@@ -104,8 +104,8 @@ TEST_F(ParserEntitiesTest, ExternalEntityInAnAttributeValueIsRefused) {
       {"", "<r a='before &ext;'/>", "1:87 Reference to external entity in attribute value: 'ext'"},
       // Through an internal entity, the position is that in its replacement text.
       {"", "<r a='&via;'/>", "1:7 Reference to external entity in attribute value: 'ext'"},
-      // A default is read when it is used.
-      {"<!ATTLIST r d CDATA '&ext;'>", "<r/>", "1:6 Reference to external entity in attribute value: 'ext'"},
+      // A default is read where it is declared.
+      {"<!ATTLIST r d CDATA '&ext;'>", "<r/>", "1:93 Reference to external entity in attribute value: 'ext'"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.element);

@@ -86,7 +86,7 @@ TEST_F(ParserGrammarTest, ExpandsCharacterReferencesAndPredefinedEntities) {
       {"<a>x&amp;&amp;y&#65;&#x42;&lt;b/&gt;&apos;&quot;</a>",
        "PreserveSpace \"a\" false\nStartElement \"a\"\nCharData \"x&&yAB<b/>'\\\"\"\nEndElement \"a\"\n"},
       {"<a x=\"a&amp;b&#10;c\td\ne\" y='&quot;&apos;&lt;'/>",
-       "Attribute \"x\" \"a&b\\nc\\td e\" true\nAttribute \"y\" \"\\\"'<\" true\nPreserveSpace \"a\" false\n"
+       "Attribute \"x\" \"a&b\\nc d e\" true\nAttribute \"y\" \"\\\"'<\" true\nPreserveSpace \"a\" false\n"
        "StartElement \"a\"\nEndElement \"a\"\n"},
       // Characters above U+FFFF stay whole, whether written or referenced.
       {"<a>\xF0\x90\x80\x80&#x10000;&#1114111;</a>",
