@@ -32,3 +32,17 @@ function(xp_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
     PROPERTIES ENVIRONMENT "XP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# xp_program(NAME DESCRIPTION text): marks the executable NAME as one of the programs that
+# ship. Its Windows build carries a version resource with the project's version and the
+# description, and it installs into XP_INSTALL_BINDIR (XpPackaging.cmake).
+function(xp_program name)
+  cmake_parse_arguments(ARG "" "DESCRIPTION" "" ${ARGN})
+  if(WIN32)
+    set(XP_PROGRAM_NAME ${name})
+    set(XP_PROGRAM_DESCRIPTION ${ARG_DESCRIPTION})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionResource.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc @ONLY)
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
+  endif()
+  install(TARGETS ${name} RUNTIME DESTINATION ${XP_INSTALL_BINDIR})
+endfunction()

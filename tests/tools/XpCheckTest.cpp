@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/ProductVersion.h"
 #include "tools/xpcheck/XpEventLog.h"
 
 namespace xp {
@@ -119,6 +120,13 @@ TEST(XpCheck, LoadFailuresPrintTheErrorListWithStatusOne) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "File no-such-file.xml could not be found\n");
   EXPECT_EQ(RunXpCheck("--events --canonical file.xml").status, 64);
+}
+
+TEST(XpCheck, VersionIsTheProducts) {
+  const ToolRun run = RunXpCheck("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, std::string("xpcheck ") + rt::kProductVersion + "\n");
+  EXPECT_EQ(RunXpCheck("--version file.xml").status, 64);
 }
 
 TEST(XpCheck, CanonicalForm) {

@@ -4,10 +4,14 @@
 // One block per file, the file's name first, then one "name=value" line each, then an empty
 // line. Control characters and "\" in strings are written as \xHH and \\, so every value
 // stays on its line.
+//
+//   verinfo FILE...
+//   verinfo --version        the product's version
 #include <cstdio>
 #include <string>
 
 #include "installer/WynAppInfo.h"
+#include "runtime/ProductVersion.h"
 
 namespace {
 
@@ -44,8 +48,12 @@ void Print(const std::string& fileName) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: verinfo FILE...\n");
+    std::fprintf(stderr, "usage: verinfo FILE...\n       verinfo --version\n");
     return 2;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("verinfo %s\n", rt::kProductVersion);
+    return 0;
   }
   for (int i = 1; i < argc; ++i) Print(argv[i]);
   return 0;

@@ -7,6 +7,8 @@
 //       the W3C test suite; --no-validate stops after the load.
 //   xpcheck --events [--raw] FILE
 //       every parser event, one line each, on standard output
+//   xpcheck --version
+//       the product's version
 //
 // --raw keeps character data as written instead of trimmed and collapsed. --nonet fetches
 // nothing over http or ftp: such a reference fails at once. --timeouts C,S waits C seconds for
@@ -21,6 +23,7 @@
 
 #include "platform/CodePage.h"
 #include "runtime/IntConv.h"
+#include "runtime/ProductVersion.h"
 #include "tools/xpcheck/XpCanonical.h"
 #include "tools/xpcheck/XpEventLog.h"
 #include "xml/objmodel/XpObjModel.h"
@@ -29,8 +32,12 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: xpcheck [--no-validate] [--canonical] [--raw] [--nonet] [--timeouts C,S] FILE\n"
-    "       xpcheck --events [--raw] [--nonet] [--timeouts C,S] FILE\n";
+    "usage: xpcheck [--no-validate] [--canonical] [--raw] [--nonet] [--timeouts C,S] FILE
+"
+    "       xpcheck --events [--raw] [--nonet] [--timeouts C,S] FILE
+"
+    "       xpcheck --version
+";
 constexpr int kWrongUsage = 64;
 
 struct Options {
@@ -127,6 +134,10 @@ int CheckDocument(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("xpcheck %s\n", rt::kProductVersion);
+    return 0;
+  }
   Options options;
   bool wrongUsage = false;
   for (int i = 1; i < argc; ++i) {
