@@ -1,5 +1,6 @@
 // verinfo: prints the version information the installer sees in each file named on the
-// command line: whether it has any, the four numbers of its fixed block and the ten strings.
+// command line: whether it has any, the four numbers of its fixed block (0 without version data)
+// and the ten strings.
 //
 // One block per file, the file's name first, then one "name=value" line each, then an empty
 // line. Control characters and "\" in strings are written as \xHH and \\, so every value
@@ -36,9 +37,12 @@ void Print(const std::string& fileName) {
   inst::TWynAppInfo info(nullptr);
   info.SetFileName(fileName);
   std::printf("File=%s\n", Escaped(fileName).c_str());
-  std::printf("HasVersionInfo=%d\n", info.HasVersionInfo() ? 1 : 0);
-  std::printf("MajorVersion=%d\nMinorVersion=%d\nReleaseNumber=%d\nBuildNumber=%d\n",
-              info.MajorVersion(), info.MinorVersion(), info.ReleaseNumber(), info.BuildNumber());
+  // Without version data the reader keeps the numbers it read before, those of this
+  // program's own file; they say nothing about this one.
+  const bool has = info.HasVersionInfo();
+  std::printf("HasVersionInfo=%d\n", has ? 1 : 0);
+  std::printf("MajorVersion=%d\nMinorVersion=%d\nReleaseNumber=%d\nBuildNumber=%d\n", has ? info.MajorVersion() : 0,
+              has ? info.MinorVersion() : 0, has ? info.ReleaseNumber() : 0, has ? info.BuildNumber() : 0);
   for (int index = 0; index < 10; ++index)
     std::printf("InfoString(%d)=%s\n", index, Escaped(info.InfoString(index)).c_str());
   std::printf("\n");
