@@ -129,6 +129,38 @@ TEST(XpCheck, VersionIsTheProducts) {
   EXPECT_EQ(RunXpCheck("--version file.xml").status, 64);
 }
 
+TEST(XpCheck, CatalogsNameLocalCopiesOfTheDtdAndEntities) {
+  // Nothing listens on port 1 of this machine: a fetch of either identifier fails.
+  const std::string document =
+      "<!DOCTYPE doc PUBLIC '-//Test//DTD Doc//EN' 'http://127.0.0.1:1/doc.dtd' ["
+      "<!ENTITY % extra PUBLIC '-//Test//ENTITIES Extra//EN' 'http://127.0.0.1:1/extra.ent'> %extra;]>"
+      "<doc>&greeting;</doc>";
+  std::ofstream("CatalogsNameLocalCopies.dtd") << "<!ELEMENT doc (#PCDATA)>";
+  std::ofstream("CatalogsNameLocalCopies.ent") << "<!ENTITY greeting 'hello'>";
+  std::ofstream("CatalogsNameLocalCopies.cat")
+      << "<catalog xmlns='urn:oasis:names:tc:entity:xmlns:xml:catalog'>"
+         "<system systemId='http://127.0.0.1:1/doc.dtd' uri='CatalogsNameLocalCopies.dtd'/>"
+         "<public publicId='-//Test//ENTITIES Extra//EN' uri='CatalogsNameLocalCopies.ent'/></catalog>";
+  const std::string file = " CatalogsNameLocalCopiesOfTheDtdAndEntities.xml";
+
+  ToolRun run = RunXpCheck("--canonical --no-catalog --catalog CatalogsNameLocalCopies.cat" + file, &document);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "<doc>hello</doc>");
+  EXPECT_EQ(run.err, "");
+
+  // A catalog that cannot be read is skipped with a warning; the next one still counts.
+  run = RunXpCheck("--no-catalog --catalog missing.cat --catalog CatalogsNameLocalCopies.cat" + file, &document);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("xpcheck: warning: catalog "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("missing.cat"), std::string::npos) << run.err;
+
+  run = RunXpCheck("--no-catalog" + file, &document);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(RunXpCheck("--events --catalog CatalogsNameLocalCopies.cat" + file).status, 64);
+  for (const char* name : {"CatalogsNameLocalCopies.dtd", "CatalogsNameLocalCopies.ent", "CatalogsNameLocalCopies.cat"})
+    std::remove(name);
+}
+
 TEST(XpCheck, CanonicalForm) {
   const struct {
     const char* options;

@@ -1,12 +1,18 @@
 // xpcheck: runs the XML processor over one file and prints what it sees.
 //
-//   xpcheck [--no-validate] [--canonical] [--raw] FILE
+//   xpcheck [--no-validate] [--canonical] [--raw] [--nonet] [--timeouts C,S] [--catalog CATALOG]...
+//           [--no-catalog] FILE
 //       loads FILE into the object model and validates it against its DTD; each violation
 //       prints "Error Code N: name" on standard error, as the installer words it.
 //       --canonical prints the loaded document on standard output in the canonical form of
 //       the W3C test suite; --no-validate stops after the load.
-//   xpcheck --events [--raw] FILE
-//       every parser event, one line each, on standard output
+//       The DTD and external entities are first looked up in XML catalogs: those listed in
+//       XML_CATALOG_FILES (separated by spaces), else /etc/xml/catalog. --catalog consults
+//       CATALOG before those; --no-catalog leaves them out. A catalog that cannot be read is
+//       skipped with a warning.
+//   xpcheck --events [--raw] [--nonet] [--timeouts C,S] FILE
+//       every parser event, one line each, on standard output; sources are read as named,
+//       without catalogs
 //   xpcheck --version
 //       the product's version
 //
@@ -18,26 +24,27 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "runtime/IntConv.h"
 #include "runtime/ProductVersion.h"
 #include "tools/xpcheck/XpCanonical.h"
 #include "tools/xpcheck/XpEventLog.h"
+#include "xml/catalog/XpCatalog.h"
 #include "xml/objmodel/XpObjModel.h"
 #include "xml/parser/XpInet.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: xpcheck [--no-validate] [--canonical] [--raw] [--nonet] [--timeouts C,S] FILE
-"
-    "       xpcheck --events [--raw] [--nonet] [--timeouts C,S] FILE
-"
-    "       xpcheck --version
-";
+    "usage: xpcheck [--no-validate] [--canonical] [--raw] [--nonet] [--timeouts C,S] [--catalog CATALOG]...\n"
+    "               [--no-catalog] FILE\n"
+    "       xpcheck --events [--raw] [--nonet] [--timeouts C,S] FILE\n"
+    "       xpcheck --version\n";
 constexpr int kWrongUsage = 64;
 
 struct Options {
@@ -47,6 +54,8 @@ struct Options {
   bool canonical = false;
   bool network = true;
   platform::InternetTimeouts timeouts = xp::kXpNetworkTimeouts;
+  bool systemCatalogs = true;
+  std::vector<std::string> catalogs;
   std::string file;
 };
 
@@ -110,8 +119,17 @@ void PrintLines(const rt::TStringList& lines) {
 
 /// Loads the file as the installer would, then validates it.
 int CheckDocument(const Options& options) {
+  std::vector<std::string> catalogs = options.catalogs;
+  if (options.systemCatalogs) {
+    for (std::string& catalog : xp::TXpCatalogResolver::DefaultCatalogs(std::getenv("XML_CATALOG_FILES")))
+      catalogs.push_back(std::move(catalog));
+  }
+  xp::TXpCatalogResolver resolver(catalogs, [](const std::string& warning) {
+    std::fprintf(stderr, "xpcheck: warning: %s\n", warning.c_str());
+  });
   xp::TXpObjModel model(nullptr);
   model.SetNormalizeData(!options.raw);
+  model.SetEntityResolver(&resolver);
   if (!model.LoadSource(options.file)) {
     PrintLines(model.ErrorList());
     return 1;
@@ -154,12 +172,18 @@ int main(int argc, char** argv) {
       options.network = false;
     else if (argument == "--timeouts")
       wrongUsage |= i + 1 == argc || !ReadTimeouts(argv[++i], options.timeouts);
+    else if (argument == "--no-catalog")
+      options.systemCatalogs = false;
+    else if (argument == "--catalog" && i + 1 < argc)
+      options.catalogs.emplace_back(argv[++i]);
     else if (options.file.empty() && !argument.starts_with("--"))
       options.file = argument;
     else
       wrongUsage = true;
   }
-  if (options.events && (options.canonical || !options.validate)) wrongUsage = true;
+  if (options.events && (options.canonical || !options.validate || !options.catalogs.empty() ||
+                         !options.systemCatalogs))
+    wrongUsage = true;
   if (wrongUsage || options.file.empty()) {
     std::fputs(kUsage.data(), stderr);
     return kWrongUsage;

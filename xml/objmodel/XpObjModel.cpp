@@ -42,11 +42,6 @@ TXpObjModel::TXpObjModel(rt::TComponent* owner)
 
 TXpObjModel::~TXpObjModel() = default;
 
-void TXpObjModel::SetOnResolveEntity(TXpResolveEvent handler) {
-  onResolveEntity_ = std::move(handler);
-  parser_->OnResolveEntity = onResolveEntity_;
-}
-
 bool TXpObjModel::LoadSource(const std::string& sourceName) {
   document_->ClearChildNodes();
   building_.clear();

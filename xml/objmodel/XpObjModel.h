@@ -19,6 +19,7 @@
 #include "runtime/StringList.h"
 #include "xml/base/XpBase.h"
 #include "xml/dom/XpDOM.h"
+#include "xml/objmodel/XpEntityResolver.h"
 #include "xml/objmodel/XpValidator.h"
 #include "xml/parser/XpParser.h"
 
@@ -94,8 +95,11 @@ class TXpObjModel : public TXpComponent {
   TXpInvalidDocumentEvent OnInvalidDocument;
   TXpPreserveSpaceEvent OnPreserveSpace;
   const TXpResolveEvent& OnResolveEntity() const { return onResolveEntity_; }
-  /// Also becomes the parser's OnResolveEntity.
-  void SetOnResolveEntity(TXpResolveEvent handler);
+  /// Called for every external entity the parser reads, with the parser as its sender.
+  void SetOnResolveEntity(TXpResolveEvent handler) { onResolveEntity_ = std::move(handler); }
+  /// Asked first where the external subset and each external entity are read from, before
+  /// OnDTDExternal and OnResolveEntity; not owned; none by default.
+  void SetEntityResolver(TXpEntityResolver* resolver) { entityResolver_ = resolver; }
 
   // Events kept by the document for its expression support; passed through only.
   const TXpCurrentNodeEvent& OnCurrentNode() const { return document_->OnCurrentNode; }
@@ -139,6 +143,8 @@ class TXpObjModel : public TXpComponent {
   void HandleDTDExternalStart(std::u16string& file);
   void HandleDTDExternalOpened();
   void HandleDTDExternalEnd();
+  void HandleResolveEntity(rt::TObject* parser, const std::u16string& name, const std::u16string& publicId,
+                           const std::u16string& systemId, std::u16string& location);
   void HandleDTDElementGroupStart();
   void HandleDTDAttDefinition(const std::u16string& name, int attrType, const rt::TStringList* enumeration,
                               int valueType, const std::u16string& defaultValue);
@@ -167,6 +173,11 @@ class TXpObjModel : public TXpComponent {
   bool trackElements_ = false;
   bool writeUTF8Signature_ = true;
   TXpResolveEvent onResolveEntity_;
+  TXpEntityResolver* entityResolver_ = nullptr;
+  /// The identifiers of the running load's document type declaration, which name its
+  /// external subset.
+  std::u16string docTypePublicId_;
+  std::u16string docTypeSystemId_;
 };
 
 }  // namespace xp

@@ -71,17 +71,23 @@ void TXpObjModel::InstallBuildHandlers() {
     HandlePreserveSpace(elementName, preserve);
   };
 
-  // The document type: its identifiers are not stored. The standalone declaration read
-  // before it is the document's own; text declarations read later do not change it.
-  parser.OnDTDStart = [this](rt::TObject*, const std::u16string& rootName, const std::u16string&,
-                             const std::u16string&) {
+  // The document type: its identifiers are not stored on the node. The standalone declaration
+  // read before it is the document's own; text declarations read later do not change it.
+  parser.OnDTDStart = [this](rt::TObject*, const std::u16string& rootName, const std::u16string& publicId,
+                             const std::u16string& systemId) {
     declaredStandalone_ = parser_->IsStandalone();
+    docTypePublicId_ = publicId;
+    docTypeSystemId_ = systemId;
     AppendAndPush(document_->CreateDocumentType(rootName, false));
   };
   parser.OnDTDEnd = pop;
   parser.OnDTDExternalStart = [this](rt::TObject*, std::u16string& file) { HandleDTDExternalStart(file); };
   parser.OnDTDExternalOpened = [this](rt::TObject*) { HandleDTDExternalOpened(); };
   parser.OnDTDExternalEnd = [this](rt::TObject*) { HandleDTDExternalEnd(); };
+  parser.OnResolveEntity = [this](rt::TObject* sender, const std::u16string& name, const std::u16string& publicId,
+                                  const std::u16string& systemId, std::u16string& location) {
+    HandleResolveEntity(sender, name, publicId, systemId, location);
+  };
 
   // Declarations.
   parser.OnDTDElementStart = [this](rt::TObject*, const std::u16string& name, int contentType) {
@@ -162,6 +168,12 @@ void TXpObjModel::HandleProcessingInstruction(const std::u16string& target, cons
 }
 
 void TXpObjModel::HandleDTDExternalStart(std::u16string& file) {
+  // The external subset; an external parameter entity, also reported here, is resolved
+  // through HandleResolveEntity, as the parser reads it from there.
+  if (entityResolver_ != nullptr && file == docTypeSystemId_) {
+    std::u16string location = entityResolver_->Resolve(docTypePublicId_, file);
+    if (!location.empty()) file = std::move(location);
+  }
   if (OnDTDExternal) OnDTDExternal(this, file);
   if (document_->DocType() == nullptr) EventOutOfOrder(__LINE__);
   // Whether the input holds the external subset or an external parameter entity is known
@@ -182,6 +194,17 @@ void TXpObjModel::HandleDTDExternalEnd() {
   if (document_->DocType()->ExternalDTD() != &external && building_.size() > 1)
     building_[building_.size() - 2]->AppendChild(&external);
   Pop();
+}
+
+void TXpObjModel::HandleResolveEntity(rt::TObject* parser, const std::u16string& name,
+                                      const std::u16string& publicId, const std::u16string& systemId,
+                                      std::u16string& location) {
+  if (entityResolver_ != nullptr) {
+    std::u16string resolved = entityResolver_->Resolve(publicId, systemId);
+    if (!resolved.empty()) location = std::move(resolved);
+  }
+  // The handler sees the parser as the sender, as if it were the parser's own.
+  if (onResolveEntity_) onResolveEntity_(parser, name, publicId, systemId, location);
 }
 
 void TXpObjModel::HandleDTDElementGroupStart() {
