@@ -17,8 +17,8 @@ function(xp_library name)
   endif()
 endfunction()
 
-# xp_test(NAME DIRECTORY dir [DEPENDS lib...]): a GoogleTest program of dir/*.cpp,
-# each test registered with CTest.
+# xp_test(NAME DIRECTORY dir [DEPENDS lib...]): a GoogleTest program of dir/*.cpp with the
+# main of tests/support/TestMain.cpp, each test registered with CTest.
 function(xp_test name)
   cmake_parse_arguments(ARG "" "DIRECTORY" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIRECTORY}/*.cpp)
@@ -27,7 +27,7 @@ function(xp_test name)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} xp_test_main)
   # Listing the tests of a Windows build starts Wine, and on first use makes its prefix.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
     PROPERTIES ENVIRONMENT "XP_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -2,11 +2,12 @@
 # cross-compiling emulator, with GoogleTest built from source by the cross toolchain.
 #
 # scripts/wine-run runs each program in the Wine prefix XP_WINE_PREFIX, making the prefix
-# on first use; scripts/test-windows starts every run with a fresh one.
+# on first use, and starts a test program again only when Wine never started it;
+# scripts/test-windows starts every run with a fresh prefix.
 
 set(XP_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix CACHE PATH "Wine prefix the Windows tests run in")
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${XP_WINE_PREFIX})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run --retry-unstarted ${XP_WINE_PREFIX})
 endif()
 
 if(XP_BUILD_TESTS)

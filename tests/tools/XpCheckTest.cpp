@@ -53,7 +53,11 @@ ToolRun RunXpCheck(const std::string& arguments, const std::string* document = n
   const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   if (document != nullptr) std::ofstream(name + ".xml", std::ios::binary) << *document;
   const std::string command = std::string("\"") + XPCHECK_PATH + "\" " + arguments + " >" + name + ".out 2>" + name + ".err";
-  const int status = std::system(command.c_str());
+  int status = std::system(command.c_str());
+  // The command interpreter of Windows answers 9009 when it could not start the program, as
+  // Wine now and then fails to on a busy machine; the program never ran, so it runs again.
+  constexpr int kCouldNotStart = 9009;
+  for (int attempt = 1; status == kCouldNotStart && attempt < 3; ++attempt) status = std::system(command.c_str());
   ToolRun run{ExitCode(status), Slurp(name + ".out"), Slurp(name + ".err")};
   for (const char* suffix : {".xml", ".out", ".err"}) std::remove((name + suffix).c_str());
   return run;
