@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -37,9 +38,13 @@ TEST(CatalogUri, ReferencesResolveAgainstTheBase) {
 }
 
 TEST(CatalogUri, FilesNamedByPathBecomeFileUris) {
-  EXPECT_EQ(CatalogFileUri("/etc/xml/catalog"), u"file:///etc/xml/catalog");
+  // On Windows a path from the root lies on the current drive: file:///Z:/etc/xml/catalog.
+  for (const auto& [path, tail] : {std::pair{"/etc/xml/catalog", u"/etc/xml/catalog"}, {"/a b/100%", u"/a%20b/100%25"}}) {
+    const std::u16string uri = CatalogFileUri(path);
+    EXPECT_EQ(uri.substr(0, 8), u"file:///") << path;
+    EXPECT_TRUE(uri.ends_with(tail)) << path << " " << platform::WideToSystem(uri);
+  }
   EXPECT_EQ(CatalogFileUri("file:///etc/xml/catalog"), u"file:///etc/xml/catalog");
-  EXPECT_EQ(CatalogFileUri("/a b/100%"), u"file:///a%20b/100%25");
 }
 
 TEST(CatalogUri, DefaultCatalogsComeFromTheEnvironmentWhenItIsSet) {
