@@ -165,6 +165,21 @@ TEST(XpCheck, CatalogsNameLocalCopiesOfTheDtdAndEntities) {
     std::remove(name);
 }
 
+TEST(XpCheck, DocBookValidatesOfflineThroughTheSystemCatalog) {
+  // The standard identifiers of DocBook 4.5; the http address is never fetched, as Debian's
+  // catalog (docbook-xml) names local copies of the DTD and all its modules.
+  if (!std::ifstream("/etc/xml/catalog")) GTEST_SKIP() << "no /etc/xml/catalog: scripts/install-deps installs docbook-xml";
+  const std::string document =
+      "<?xml version='1.0'?>\n"
+      "<!DOCTYPE article PUBLIC '-//OASIS//DTD DocBook XML V4.5//EN' "
+      "'http://www.oasis-open.org/docbook/xml/4.5/docbookx.dtd'>\n"
+      "<article><title>Offline</title><para>Caf&eacute; &amp; more.</para></article>\n";
+  const ToolRun run = RunXpCheck("--no-catalog --catalog /etc/xml/catalog DocBookValidatesOfflineThroughTheSystemCatalog.xml",
+                                 &document);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(XpCheck, CanonicalForm) {
   const struct {
     const char* options;
