@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "runtime/ProductVersion.h"
 #include "tools/xpcheck/XpEventLog.h"
@@ -168,6 +169,7 @@ TEST(XpCheck, CatalogsNameLocalCopiesOfTheDtdAndEntities) {
 TEST(XpCheck, DocBookValidatesOfflineThroughTheSystemCatalog) {
   // The standard identifiers of DocBook 4.5; the http address is never fetched, as Debian's
   // catalog (docbook-xml) names local copies of the DTD and all its modules.
+  if (std::string_view(XPCHECK_PATH).ends_with(".exe")) GTEST_SKIP() << "Debian's catalog belongs to the Linux build";
   if (!std::ifstream("/etc/xml/catalog")) GTEST_SKIP() << "no /etc/xml/catalog: scripts/install-deps installs docbook-xml";
   const std::string document =
       "<?xml version='1.0'?>\n"
