@@ -5,15 +5,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <random>
 
 #include "platform/posix/DirectoryListing.h"
 
 namespace platform::posix {
 namespace {
+
+constexpr size_t kRandomLength = 6;
+// Names taken by chance this many times in a row mean something else is wrong.
+constexpr int kNameAttempts = 100;
+constexpr std::string_view kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 void RemoveIfAbandoned(const std::string& path, time_t lastChange) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -42,30 +49,96 @@ bool SweepDue(const std::string& nativeDirectory) {
   return true;
 }
 
+// Errors of an O_TMPFILE open that mean only that this file system or kernel cannot make
+// files without a name.
+bool UnnamedFilesUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+std::string RandomTempName() {
+  static std::mutex mutex;
+  static std::minstd_rand generator(std::random_device{}());
+  const std::lock_guard lock(mutex);
+  std::string name = kReplaceTempPrefix;
+  std::uniform_int_distribution<size_t> pick(0, kNameCharacters.size() - 1);
+  for (size_t i = 0; i < kRandomLength; ++i) name += kNameCharacters[pick(generator)];
+  return name;
+}
+
 }  // namespace
+
+bool IsReplaceTempName(std::string_view name) {
+  const std::string_view prefix = kReplaceTempPrefix;
+  return name.size() == prefix.size() + kRandomLength && name.starts_with(prefix) &&
+         std::all_of(name.begin() + static_cast<ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return kNameCharacters.find(c) != std::string_view::npos; });
+}
 
 void RemoveAbandonedReplaceTempFiles(const std::string& nativeDirectory, int minimumAge) {
   const auto names = ListDirectory(nativeDirectory);
   if (!names) return;
   const time_t lastChange = std::time(nullptr) - minimumAge;
   for (const std::string& name : *names) {
-    if (name.starts_with(kReplaceTempPrefix)) RemoveIfAbandoned(nativeDirectory + "/" + name, lastChange);
+    if (IsReplaceTempName(name)) RemoveIfAbandoned(nativeDirectory + "/" + name, lastChange);
   }
 }
 
-int CreateReplaceTempFile(const std::string& nativeDirectory, std::string& path) {
+ReplaceTempFile::ReplaceTempFile(const std::string& nativeDirectory, mode_t permissions)
+    : directory_(nativeDirectory) {
   if (SweepDue(nativeDirectory)) RemoveAbandonedReplaceTempFiles(nativeDirectory);
-  path = nativeDirectory + "/" + kReplaceTempPrefix + "XXXXXX";
-  const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(path.c_str());
-    errno = error;
-    return -1;
+  fd_ = UniqueFd(::open(nativeDirectory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions));
+  if (!fd_.IsOpen() && UnnamedFilesUnsupported(errno) && MakeNamed(permissions) &&
+      ::flock(fd_.Get(), LOCK_EX) != 0) {
+    Discard();
   }
-  return fd;
+}
+
+ReplaceTempFile::~ReplaceTempFile() { Discard(); }
+
+void ReplaceTempFile::Discard() {
+  const int error = errno;  // the failure being cleaned up after is what the caller reports
+  fd_.Close();
+  if (!path_.empty()) ::unlink(path_.c_str());
+  path_.clear();
+  errno = error;
+}
+
+bool ReplaceTempFile::MakeNamed(mode_t permissions) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string path = directory_ + "/" + RandomTempName();
+    fd_ = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions));
+    if (fd_.IsOpen()) {
+      path_ = std::move(path);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool ReplaceTempFile::GiveName() {
+  const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_.Get());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string path = directory_ + "/" + RandomTempName();
+    // Through /proc any process may name its unnamed file; AT_EMPTY_PATH needs a privilege.
+    if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        (errno == ENOENT && ::linkat(fd_.Get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)) {
+      path_ = path;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool ReplaceTempFile::Replace(const std::string& nativeTarget) {
+  const bool named = !path_.empty() || GiveName();
+  // A write that failed late shows when the file is closed.
+  const bool closed = fd_.Close();
+  if (named && closed && ::rename(path_.c_str(), nativeTarget.c_str()) == 0) {
+    path_.clear();
+    return true;
+  }
+  Discard();
+  return false;
 }
 
 }  // namespace platform::posix

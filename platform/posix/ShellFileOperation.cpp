@@ -14,56 +14,10 @@
 #include "platform/posix/NameMatch.h"
 #include "platform/posix/NativePath.h"
 #include "platform/posix/ReplaceTempFile.h"
+#include "platform/posix/UniqueFd.h"
 
 namespace platform {
 namespace {
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { Close(); }
-
-  int Get() const { return fd_; }
-  bool IsOpen() const { return fd_ >= 0; }
-  /// Closes now; answers false when the close reports an error (a failed late write).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-// A temporary file beside the target, removed again unless it was renamed into place.
-class TempFileBeside {
- public:
-  explicit TempFileBeside(const std::string& directory) : fd_(posix::CreateReplaceTempFile(directory, path_)) {}
-  TempFileBeside(const TempFileBeside&) = delete;
-  TempFileBeside& operator=(const TempFileBeside&) = delete;
-  ~TempFileBeside() {
-    fd_.Close();
-    if (created_ && !committed_) ::unlink(path_.c_str());
-  }
-
-  bool IsOpen() const { return fd_.IsOpen(); }
-  int Fd() const { return fd_.Get(); }
-  bool Close() { return fd_.Close(); }
-  /// Renames the file to `target`, replacing what is there.
-  bool RenameTo(const std::string& target) {
-    committed_ = ::rename(path_.c_str(), target.c_str()) == 0;
-    return committed_;
-  }
-
- private:
-  std::string path_;
-  UniqueFd fd_;
-  bool created_ = fd_.IsOpen();
-  bool committed_ = false;
-};
 
 int LastError() { return errno != 0 ? errno : EIO; }
 
@@ -114,7 +68,7 @@ int CopyIntoDirectory(const std::string& source, const std::string& destination,
   const std::string nativeSource = posix::NativePath(source);
   if (nativeSource.empty()) return EINVAL;
   // Non-blocking, so that a FIFO named as the source cannot hang the open.
-  UniqueFd in(::open(nativeSource.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  posix::UniqueFd in(::open(nativeSource.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat sourceStatus {};
   if (!in.IsOpen() || ::fstat(in.Get(), &sourceStatus) != 0) return LastError();
   if (!S_ISREG(sourceStatus.st_mode)) return S_ISDIR(sourceStatus.st_mode) ? EISDIR : EINVAL;
@@ -135,11 +89,12 @@ int CopyIntoDirectory(const std::string& source, const std::string& destination,
     return EEXIST;  // a file copied onto itself
   }
 
-  TempFileBeside temp(targetDirectory);
+  // The copy takes the source's permission bits as the umask leaves them, as a new file does.
+  posix::ReplaceTempFile temp(targetDirectory, sourceStatus.st_mode & 0777);
   if (!temp.IsOpen()) return LastError();
   const struct timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
-  if (!CopyBytes(in.Get(), temp.Fd(), progress) || ::fchmod(temp.Fd(), sourceStatus.st_mode & 0777) != 0 ||
-      ::futimens(temp.Fd(), times) != 0 || !temp.Close() || !temp.RenameTo(nativeTarget)) {
+  if (!CopyBytes(in.Get(), temp.Fd(), progress) || ::futimens(temp.Fd(), times) != 0 ||
+      !temp.Replace(nativeTarget)) {
     return LastError();
   }
   return 0;

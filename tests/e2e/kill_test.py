@@ -4,18 +4,22 @@ registry file, and checks that nothing is lost.
 
 The script copies a 16 MiB file over an older one, then deletes a registry key tree with
 3000 subkeys, which rewrites the registry file once. A first run to the end gives the new
-contents and how long the replaces take: each writes a temporary file `.xmlinstaller-XXXXXX`
-beside its target and renames it over the target. Every further run starts from the old
-contents and is killed: a third of them at a random moment while the file is being copied
-(once its temporary file has appeared), a third while the registry file is being
-rewritten, and a third at any moment of the run.
+contents and how long the replaces take: each writes a temporary file beside its target and
+renames it over the target, from the moment the replace opens the target's directory (to
+make the file there, after looking for abandoned ones) until the rename. Where the file
+system can, the temporary file has no name until just before the rename. Every further run
+starts from the old contents and is killed: a third of them at a random moment while the
+file is being copied, a third while the registry file is being rewritten, and a third at
+any moment of the run.
 
 Afterwards the file and the registry file each hold their old or their new content whole.
-A kill that left a temporary file beside a target landed in the middle of that replace;
-enough kills must land there for the test to mean anything. Every temporary file left must
-be unlocked and lie in its target's directory, where the next replace removes it; the test
-removes them itself before the next run. Every run writes a log (--log): a kill leaves it in
-whole lines, and one that lands in the registry rewrite leaves the line of the copy before.
+A kill aimed at a replace that left the old content landed in the middle of it; enough kills
+must land there for the test to mean anything. Where temporary files can be made without a
+name, the kills leave none behind, but for one at most in all the rounds (a kill in the
+moment between naming it and renaming it). Every temporary file left must be unlocked and
+lie in its target's directory, where the next replace removes it; the test removes them
+itself before the next run. Every run writes a log (--log): a kill leaves it in whole lines,
+and one that lands in the registry rewrite leaves the line of the copy before.
 
     kill_test.py [--program build/bin/xmlinstaller] [--rounds 45]
 """
@@ -25,6 +29,7 @@ import ctypes
 import fcntl
 import os
 import random
+import re
 import shutil
 import select
 import signal
@@ -50,7 +55,7 @@ SCRIPT = """<?xml version="1.0"?>
   <delete from="C:\\"><registrykey>HKEY_CURRENT_USER\\Software\\Big</registrykey></delete>
 </script>
 """
-TEMP_PREFIX = ".xmlinstaller-"
+TEMP_NAME = re.compile(r"\.xmlinstaller-[A-Za-z0-9]{6}")
 # Of the kills aimed at a replace, at least this share must land before its rename.
 LANDED_SHARE = 1 / 3
 
@@ -78,8 +83,15 @@ def write(path, data, stamp):
 
 
 def temp_files(directory):
-    return [os.path.join(directory, name) for name in os.listdir(directory)
-            if name.startswith(TEMP_PREFIX)]
+    return [os.path.join(directory, name) for name in os.listdir(directory) if TEMP_NAME.fullmatch(name)]
+
+
+def makes_unnamed_files(directory):
+    try:
+        os.close(os.open(directory, os.O_TMPFILE | os.O_WRONLY, 0o600))
+        return True
+    except OSError:
+        return False
 
 
 def unlocked(path):
@@ -92,10 +104,11 @@ def unlocked(path):
 
 
 class TempFileWatch:
-    """Reports, through inotify, the temporary files made in and renamed out of some
-    directories: polling can miss a replace of a millisecond, a queue of events cannot."""
+    """Reports, through inotify, when replaces in some directories start (the directory is
+    opened, or a temporary file made there) and end (a temporary file is renamed away):
+    polling can miss a replace of a millisecond, a queue of events cannot."""
 
-    IN_MOVED_FROM, IN_CREATE = 0x40, 0x100
+    IN_OPEN, IN_MOVED_FROM, IN_CREATE = 0x20, 0x40, 0x100
     EVENT = struct.Struct("iIII")
 
     def __init__(self, directories):
@@ -103,7 +116,7 @@ class TempFileWatch:
         self.fd = libc.inotify_init1(os.O_CLOEXEC)
         self.directories = {}
         for directory in directories:
-            mask = self.IN_CREATE | self.IN_MOVED_FROM
+            mask = self.IN_OPEN | self.IN_CREATE | self.IN_MOVED_FROM
             wd = libc.inotify_add_watch(self.fd, directory.encode(), mask) if self.fd >= 0 else -1
             if wd < 0:
                 sys.exit("kill_test: inotify: " + os.strerror(ctypes.get_errno()))
@@ -118,8 +131,8 @@ class TempFileWatch:
             os.read(self.fd, 65536)
 
     def events(self, timeout):
-        """Waits up to `timeout` seconds; answers (directory, True when made, False when
-        renamed) for each temporary file event."""
+        """Waits up to `timeout` seconds; answers (directory, True for a start, False for an
+        end) for each event of a replace."""
         if not select.select([self.fd], [], [], timeout)[0]:
             return []
         data = os.read(self.fd, 65536)
@@ -128,14 +141,17 @@ class TempFileWatch:
             wd, mask, _, length = self.EVENT.unpack_from(data, at)
             name = data[at + self.EVENT.size:at + self.EVENT.size + length].rstrip(b"\0").decode()
             at += self.EVENT.size + length
-            if name.startswith(TEMP_PREFIX):
-                found.append((self.directories[wd], bool(mask & self.IN_CREATE)))
+            directory = self.directories[wd]
+            if not name and mask & self.IN_OPEN:
+                found.append((directory, True))
+            elif TEMP_NAME.fullmatch(name) and mask & (self.IN_CREATE | self.IN_MOVED_FROM):
+                found.append((directory, bool(mask & self.IN_CREATE)))
         return found
 
 
 def replace_times(process, watch):
-    """Waits for `process` to end; answers, by directory, how long the first temporary file
-    made there lived until it was renamed."""
+    """Waits for `process` to end; answers, by directory, how long the first replace there
+    took from its start to its rename."""
     made, taken = {}, {}
     while True:
         ended = process.poll() is not None
@@ -152,12 +168,14 @@ def replace_times(process, watch):
 
 def kill_during(process, watch, directory, window, rng):
     """Kills `process` at a random moment of the first three quarters of `window` after a
-    temporary file is made in `directory`, as the load of the machine may make a replace
-    quicker than the shortest one measured; it may end first."""
-    while process.poll() is None and (directory, True) not in watch.events(0.01):
-        pass
-    time.sleep(rng.uniform(0, 0.75 * window))
-    process.send_signal(signal.SIGKILL)
+    replace starts in `directory`, as the load of the machine may make a replace quicker than
+    the shortest one measured; it may end first. Answers whether the replace had started."""
+    while process.poll() is None:
+        if (directory, True) in watch.events(0.01):
+            time.sleep(rng.uniform(0, 0.75 * window))
+            process.send_signal(signal.SIGKILL)
+            return True
+    return False
 
 
 def main():
@@ -219,20 +237,23 @@ def main():
         failures = []
         aimed = {app: 0, prefix: 0}
         landed = {app: 0, prefix: 0}
+        left = 0  # temporary files left by the kills
         took_new = {"file": 0, "registry": 0}
         rng = random.Random(20261212)
         for round_number in range(options.rounds):
             process = start()
             aim = (app, prefix, None)[round_number % 3]
+            started = False
             if aim == app:
-                kill_during(process, watch, app, copy_window, rng)
+                started = kill_during(process, watch, app, copy_window, rng)
             elif aim == prefix:
-                kill_during(process, watch, prefix, rewrite_window, rng)
+                started = kill_during(process, watch, prefix, rewrite_window, rng)
             else:
                 time.sleep(rng.uniform(0, min(durations)))
                 process.send_signal(signal.SIGKILL)
             process.wait()
 
+            kept_old = {}
             for label, path, old, new in (("file", target, old_file, new_file),
                                           ("registry", hive, old_hive, new_hive)):
                 now = read(path)
@@ -240,15 +261,17 @@ def main():
                     failures.append("round %d: the %s holds %d bytes, neither old nor new"
                                     % (round_number, label, len(now)))
                 took_new[label] += now == new
+                kept_old[label] = now == old
             logged = read(log)
             if logged and not logged.endswith(b"\n"):
                 failures.append("round %d: the log ends inside a line" % round_number)
-            if aim == prefix and temp_files(prefix) and b"\nCopied " not in logged:
-                failures.append("round %d: the log lacks the copy done before the kill" % round_number)
             if aim:
                 aimed[aim] += 1
-                landed[aim] += bool(temp_files(aim))
+                landed[aim] += started and kept_old["file" if aim == app else "registry"]
+            if aim == prefix and started and kept_old["registry"] and b"\nCopied " not in logged:
+                failures.append("round %d: the log lacks the copy done before the kill" % round_number)
             for directory in (app, prefix):
+                left += len(temp_files(directory))
                 for temp in temp_files(directory):
                     if not unlocked(temp):
                         failures.append("round %d: %s is still locked" % (round_number, temp))
@@ -256,18 +279,21 @@ def main():
             for directory, _, names in os.walk(scratch):
                 failures.extend("round %d: %s left outside its target's directory"
                                 % (round_number, os.path.join(directory, name))
-                                for name in names if name.startswith(TEMP_PREFIX))
+                                for name in names if TEMP_NAME.fullmatch(name))
         watch.close()
 
         print("kill_test: %d kills over %.2f s runs; of those aimed at the %.1f ms copy, %d of %d "
               "landed in it; of those aimed at the %.1f ms registry rewrite, %d of %d; "
-              "the file took the new content %d times, the registry file %d times"
+              "the file took the new content %d times, the registry file %d times; "
+              "%d temporary files were left"
               % (options.rounds, min(durations), copy_window * 1000, landed[app], aimed[app],
                  rewrite_window * 1000, landed[prefix], aimed[prefix],
-                 took_new["file"], took_new["registry"]))
+                 took_new["file"], took_new["registry"], left))
         for directory, what in ((app, "copy"), (prefix, "registry rewrite")):
             if landed[directory] < LANDED_SHARE * aimed[directory]:
                 failures.append("too few kills landed in the %s to show anything" % what)
+        if left > 1 and makes_unnamed_files(app) and makes_unnamed_files(prefix):
+            failures.append("the kills left %d temporary files, where they can be made without a name" % left)
         for failure in failures:
             print("kill_test: " + failure, file=sys.stderr)
         sys.exit(1 if failures else 0)

@@ -176,14 +176,11 @@ Status WineRegistryStore::RemoveKey(const KeyPath& target) {
   if (!key) return registry::kFileNotFound;
   if (!key->children.empty()) return registry::kAccessDenied;
   if (!hive.File().problems.empty()) {
-    const WineRegistryProblem& first = hive.File().problems.front();
-    problems_[target.fileName] = "Registry file '" + target.fileName +
-                                 "' is left unchanged, as line " + std::to_string(first.line) +
-                                 " does not parse: " + first.reason;
+    problems_[target.fileName] = UnparsedLineProblem(target.fileName, hive.File());
     return registry::kRegistryCorrupt;
   }
   hive.Remove(target.names, static_cast<int64_t>(std::time(nullptr)));
-  loaded->unwritten = true;
+  loaded->removed.push_back(target.names);
   return HasOpenKeys(target.fileName) ? registry::kSuccess : WriteRemovals(target.fileName);
 }
 

@@ -7,11 +7,19 @@
 // right asked for is granted.
 //
 // Deleting keys rewrites the file through a new file in the same directory that replaces
-// it in one rename, with every byte outside the deleted keys' sections unchanged. While a
-// key of the same file is open, the rewrite waits until the last such key is closed or
-// flushed, so that a tree deleted key by key below an open key is written once. A file
-// holding a line that does not parse is never rewritten, nor one that another program
-// changed after it was read.
+// it in one rename, with every byte outside the deleted keys' sections unchanged, and with
+// the owner, group and permission bits of the file it replaces (when those cannot be kept,
+// the file is left as it is). While a key of the same file is open, the rewrite waits until
+// the last such key is closed or flushed, so that a tree deleted key by key below an open
+// key is written once.
+//
+// Processes that change the same file at once take turns, as Windows serialises changes to
+// its registry: a rewrite holds an exclusive lock (flock) on the file from reading it to
+// renaming its new text into place. A file that another process rewrote since this one read
+// it is read again under the lock, and the keys deleted here are deleted from that text
+// (those that have gained subkeys meanwhile stay). A file holding a line that does not parse
+// is never rewritten, nor one that a program which takes no lock changed while the lock was
+// held.
 //
 // Wine's server keeps the registry in memory and writes these files when it exits, so the
 // files must not be changed while it runs.
@@ -70,7 +78,8 @@ class WineRegistryStore {
     std::unique_ptr<WineRegistryHive> hive;  ///< null when the file cannot be read
     registry::Status status = registry::kSuccess;
     std::string problem;  ///< why the file cannot be read
-    bool unwritten = false;  ///< keys were removed from the hive but not yet from the file
+    /// Keys removed from the hive and not yet from its file, in the order removed.
+    std::vector<std::vector<std::u16string>> removed;
   };
 
   /// A key as a handle refers to it: the file of its hive and the key names in that hive.
@@ -80,6 +89,12 @@ class WineRegistryStore {
   };
 
   static FileStamp StampOf(const struct stat& status);
+  /// Reads the registry file open as `fd`, whose status is `status`, into `hive`; on failure
+  /// `problem` says why.
+  static registry::Status ReadHive(int fd, const struct stat& status, const std::string& fileName,
+                                   std::unique_ptr<WineRegistryHive>& hive, std::string& problem);
+  /// Why a file with a line that does not parse is not rewritten.
+  static std::string UnparsedLineProblem(const std::string& fileName, const WineRegistryFile& file);
   std::string FileNameOf(registry::Key root) const;
   registry::Status Resolve(registry::Key key, KeyPath& path) const;
   /// The hive of `fileName`, read again if the file changed and nothing waits to be written.
@@ -91,8 +106,9 @@ class WineRegistryStore {
   bool HasOpenKeys(const std::string& fileName) const;
   /// Writes the removals made in the hive of `fileName`, if any.
   registry::Status WriteRemovals(const std::string& fileName);
-  registry::Status Replace(const std::string& fileName, const FileStamp& expected,
-                           const std::string& text, std::string& problem);
+  /// Writes the text of `entry`'s hive, its removals made again in the file's current text
+  /// when another process changed it, under the lock described at the top.
+  registry::Status Rewrite(const std::string& fileName, const LoadedHive& entry, std::string& problem);
 
   std::map<std::string, LoadedHive> hives_;  ///< by file name
   std::map<registry::Key, KeyPath> opened_;

@@ -1,14 +1,17 @@
 // Reading the Wine registry files when they change, and replacing one in a single rename.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/posix/NativePath.h"
 #include "platform/posix/ReplaceTempFile.h"
+#include "platform/posix/UniqueFd.h"
 #include "platform/posix/registry/WineRegistryStore.h"
 
 namespace platform::posix {
@@ -17,24 +20,6 @@ using registry::Key;
 using registry::Status;
 
 namespace {
-
-/// A file descriptor that is closed when it goes away.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { Close(); }
-  int Get() const { return fd_; }
-  bool Close() {
-    const bool closed = fd_ < 0 || ::close(fd_) == 0;
-    fd_ = -1;
-    return closed;
-  }
-
- private:
-  int fd_;
-};
 
 std::string Describe(const std::string& fileName, const std::string& what, int error) {
   return "Registry file '" + fileName + "' " + what + ": " + std::strerror(error);
@@ -70,6 +55,36 @@ Status StatusOfWriteError(int error) {
                                                              : registry::kRegistryIoFailed;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Opens the file `path` and locks it exclusively; answers the descriptor once the lock is
+// held on the file that `path` names then, or -1 with errno set. A rewrite that renamed a new
+// file over the name while this one waited leaves the lock on a file no longer there, so
+// the name is opened again. For writing where allowed: over NFS only a file open for writing
+// can be locked exclusively.
+int OpenLocked(const std::string& path) {
+  for (;;) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    UniqueFd file(fd);
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    struct stat held {}, named {};
+    if (locked != 0 || ::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0) return -1;
+    if (SameFile(held, named)) return file.Release();
+  }
+}
+
+std::string RealPathOf(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string result = real;
+  std::free(real);
+  return result;
+}
+
 }  // namespace
 
 std::string WineRegistryStore::FileNameOf(Key root) const {
@@ -89,10 +104,42 @@ WineRegistryStore::FileStamp WineRegistryStore::StampOf(const struct stat& statu
   return stamp;
 }
 
+Status WineRegistryStore::ReadHive(int fd, const struct stat& status, const std::string& fileName,
+                                   std::unique_ptr<WineRegistryHive>& hive, std::string& problem) {
+  if (!S_ISREG(status.st_mode)) {
+    problem = "Registry file '" + fileName + "' is not a file";
+    return registry::kRegistryCorrupt;
+  }
+  if (status.st_size > kMaxRegistryFileSize) {
+    problem = "Registry file '" + fileName + "' is larger than the " +
+              std::to_string(kMaxRegistryFileSize / (1024 * 1024)) + " MiB a registry file may have";
+    return registry::kRegistryCorrupt;
+  }
+  std::string text;
+  if (!ReadAll(fd, text, static_cast<size_t>(status.st_size))) {
+    problem = Describe(fileName, "cannot be read", errno);
+    return registry::kRegistryIoFailed;
+  }
+  WineRegistryFile parsed = ParseWineRegistry(std::move(text));
+  if (!parsed.recognised) {
+    const WineRegistryProblem& first = parsed.problems.front();
+    problem = "Registry file '" + fileName + "', line " + std::to_string(first.line) + ": " + first.reason;
+    return registry::kRegistryCorrupt;
+  }
+  hive = std::make_unique<WineRegistryHive>(std::move(parsed));
+  return registry::kSuccess;
+}
+
+std::string WineRegistryStore::UnparsedLineProblem(const std::string& fileName, const WineRegistryFile& file) {
+  const WineRegistryProblem& first = file.problems.front();
+  return "Registry file '" + fileName + "' is left unchanged, as line " + std::to_string(first.line) +
+         " does not parse: " + first.reason;
+}
+
 Status WineRegistryStore::Load(const std::string& fileName, LoadedHive*& loaded) {
   LoadedHive& entry = hives_[fileName];
   loaded = &entry;
-  if (entry.unwritten) return registry::kSuccess;  // the hive is ahead of its file
+  if (!entry.removed.empty()) return registry::kSuccess;  // the hive is ahead of its file
   const auto fail = [&](Status status, std::string problem) {
     entry.hive.reset();
     entry.status = status;
@@ -105,8 +152,8 @@ Status WineRegistryStore::Load(const std::string& fileName, LoadedHive*& loaded)
     return entry.status;
   };
 
-  Descriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) {
+  UniqueFd file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.IsOpen()) {
     if (errno != ENOENT && errno != ENOTDIR) {
       entry.stamp = FileStamp{};
       return fail(registry::kRegistryIoFailed, Describe(fileName, "cannot be opened", errno));
@@ -124,27 +171,9 @@ Status WineRegistryStore::Load(const std::string& fileName, LoadedHive*& loaded)
   const FileStamp stamp = StampOf(status);
   if (stamp == entry.stamp) return use();
   entry.stamp = stamp;
-  if (!S_ISREG(status.st_mode)) {
-    return fail(registry::kRegistryCorrupt, "Registry file '" + fileName + "' is not a file");
-  }
-  if (status.st_size > kMaxRegistryFileSize) {
-    return fail(registry::kRegistryCorrupt,
-                "Registry file '" + fileName + "' is larger than the " +
-                    std::to_string(kMaxRegistryFileSize / (1024 * 1024)) +
-                    " MiB a registry file may have");
-  }
-  std::string text;
-  if (!ReadAll(file.Get(), text, static_cast<size_t>(status.st_size))) {
-    return fail(registry::kRegistryIoFailed, Describe(fileName, "cannot be read", errno));
-  }
-  WineRegistryFile parsed = ParseWineRegistry(std::move(text));
-  if (!parsed.recognised) {
-    const WineRegistryProblem& problem = parsed.problems.front();
-    return fail(registry::kRegistryCorrupt, "Registry file '" + fileName + "', line " +
-                                                std::to_string(problem.line) + ": " +
-                                                problem.reason);
-  }
-  entry.hive = std::make_unique<WineRegistryHive>(std::move(parsed));
+  std::string problem;
+  const Status read = ReadHive(file.Get(), status, fileName, entry.hive, problem);
+  if (read != registry::kSuccess) return fail(read, std::move(problem));
   entry.status = registry::kSuccess;
   entry.problem.clear();
   return registry::kSuccess;
@@ -152,56 +181,68 @@ Status WineRegistryStore::Load(const std::string& fileName, LoadedHive*& loaded)
 
 Status WineRegistryStore::WriteRemovals(const std::string& fileName) {
   const auto found = hives_.find(fileName);
-  if (found == hives_.end() || !found->second.unwritten) return registry::kSuccess;
+  if (found == hives_.end() || found->second.removed.empty()) return registry::kSuccess;
   LoadedHive& entry = found->second;
   std::string problem;
-  const Status status = Replace(fileName, entry.stamp, entry.hive->Text(), problem);
+  const Status status = Rewrite(fileName, entry, problem);
   if (status != registry::kSuccess) problems_[fileName] = problem;
   // Read the file again either way: what it holds now is what the store answers.
   entry = LoadedHive{};
   return status;
 }
 
-Status WineRegistryStore::Replace(const std::string& fileName, const FileStamp& expected,
-                                  const std::string& text, std::string& problem) {
+Status WineRegistryStore::Rewrite(const std::string& fileName, const LoadedHive& entry, std::string& problem) {
   // Write through a symbolic link, into the directory of the file itself.
-  std::string target = fileName;
-  if (char* real = ::realpath(fileName.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
+  const std::string target = RealPathOf(fileName);
+  const UniqueFd locked(OpenLocked(target));
   struct stat status {};
-  if (::stat(target.c_str(), &status) != 0) {
-    problem = Describe(fileName, "cannot be examined", errno);
+  if (!locked.IsOpen() || ::fstat(locked.Get(), &status) != 0) {
+    problem = Describe(fileName, "cannot be locked", errno);
     return registry::kRegistryIoFailed;
   }
+  const FileStamp stamp = StampOf(status);
+  const WineRegistryHive* hive = entry.hive.get();
+  std::unique_ptr<WineRegistryHive> current;
+  if (!(stamp == entry.stamp)) {
+    // Another process rewrote the file since it was read: the keys go from what it wrote.
+    const Status read = ReadHive(locked.Get(), status, fileName, current, problem);
+    if (read != registry::kSuccess) return read;
+    if (!current->File().problems.empty()) {
+      problem = UnparsedLineProblem(fileName, current->File());
+      return registry::kRegistryCorrupt;
+    }
+    const auto now = static_cast<int64_t>(std::time(nullptr));
+    for (const std::vector<std::u16string>& path : entry.removed) {
+      const WineRegistryHive::Node* key = current->Find(path);
+      if (key && key->children.empty()) current->Remove(path, now);
+    }
+    hive = current.get();
+  }
+
   const size_t slash = target.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  std::string temporary;
-  Descriptor file(CreateReplaceTempFile(directory, temporary));
-  if (file.Get() < 0) {
+  ReplaceTempFile temp(directory);
+  const auto fail = [&](const std::string& what) {
     const int error = errno;
-    problem = Describe(fileName, "cannot be rewritten", error);
-    return StatusOfWriteError(error);
-  }
-  const auto fail = [&](const std::string& what, int error) {
-    ::unlink(temporary.c_str());
     problem = Describe(fileName, what, error);
     return StatusOfWriteError(error);
   };
-  if (::fchmod(file.Get(), status.st_mode & 07777) != 0 || !WriteAll(file.Get(), text) ||
-      ::fsync(file.Get()) != 0 || !file.Close()) {
-    return fail("cannot be rewritten", errno);
+  if (!temp.IsOpen()) return fail("cannot be rewritten");
+  // The owner before the permission bits, as a change of owner clears the set-id bits.
+  if (::fchown(temp.Fd(), status.st_uid, status.st_gid) != 0) return fail("cannot be rewritten with its owner kept");
+  if (::fchmod(temp.Fd(), status.st_mode & 07777) != 0 || !WriteAll(temp.Fd(), hive->Text()) ||
+      ::fsync(temp.Fd()) != 0) {
+    return fail("cannot be rewritten");
   }
-  // Another program that wrote the file meanwhile keeps its work; this change is dropped.
-  if (::stat(target.c_str(), &status) != 0 || !(StampOf(status) == expected)) {
-    ::unlink(temporary.c_str());
+  // A program that takes no lock may have written the file meanwhile; it keeps its work.
+  struct stat now {};
+  if (::stat(target.c_str(), &now) != 0 || !(StampOf(now) == stamp)) {
     problem = "Registry file '" + fileName + "' was left as it is, as another program changed it";
     return registry::kRegistryIoFailed;
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("cannot be replaced", errno);
-  Descriptor directoryFile(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directoryFile.Get() >= 0) ::fsync(directoryFile.Get());  // makes the rename durable
+  if (!temp.Replace(target)) return fail("cannot be replaced");
+  const UniqueFd directoryFile(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directoryFile.IsOpen()) ::fsync(directoryFile.Get());  // makes the rename durable
   return registry::kSuccess;
 }
 

@@ -2,9 +2,13 @@
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <regex>
+#include <vector>
 
 #include "tests/support/TempWinePrefix.h"
 
@@ -176,6 +180,57 @@ TEST_F(Registry, DeletingAKeyCutsOutItsSectionAndNothingElse) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(prefix_), {}), 1);
 }
 
+TEST_F(Registry, ARewrittenFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  WriteHive("user.reg", kSystemReg);
+  ASSERT_EQ(::chown(Hive("user.reg").c_str(), 12345, 23456), 0);
+  ASSERT_EQ(::chmod(Hive("user.reg").c_str(), 0600), 0);
+  ASSERT_EQ(DeleteKey(kCurrentUser, "Software\\Vendor\\Other"), kSuccess);
+  struct stat status {};
+  ASSERT_EQ(::stat(Hive("user.reg").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 12345u);
+  EXPECT_EQ(status.st_gid, 23456u);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+}
+
+TEST_F(Registry, ProcessesDeletingAtOnceKeepEachOthersDeletions) {
+  constexpr int kProcesses = 12;
+  std::string text = "WINE REGISTRY Version 2\n\n[Software\\\\Keep] 1700000000\n\n";
+  for (int i = 0; i < kProcesses; ++i) {
+    text += "[Software\\\\Vendor\\\\Key" + std::to_string(i) + "] 1700000000\n\"v\"=\"" +
+            std::string(4096, 'v') + "\"\n\n";
+  }
+  for (int round = 0; round < 4; ++round) {
+    WriteHive("system.reg", text);
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::close(start[1]);
+        char ignored;
+        [[maybe_unused]] const ssize_t ended = ::read(start[0], &ignored, 1);  // all go at once
+        const std::string key = "Software\\Vendor\\Key" + std::to_string(i);
+        ::_exit(DeleteKey(kLocalMachine, key) == kSuccess ? 0 : 1);
+      }
+      children.push_back(child);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    const std::string after = ReadHive("system.reg");
+    for (int i = 0; i < kProcesses; ++i) {
+      EXPECT_EQ(after.find("Key" + std::to_string(i) + "]"), std::string::npos) << "round " << round << ": Key" << i;
+    }
+    EXPECT_TRUE(after.starts_with("WINE REGISTRY Version 2\n\n[Software\\\\Keep] 1700000000\n\n")) << after;
+  }
+}
+
 TEST_F(Registry, KeysWithSubkeysAndRootsAreNotDeleted) {
   WriteHive("system.reg", kSystemReg);
   EXPECT_EQ(DeleteKey(kLocalMachine, "Software\\Vendor\\App"), kAccessDenied);
@@ -215,17 +270,17 @@ TEST_F(Registry, DeletionsBelowAnOpenKeyAreWrittenWhenItCloses) {
   const std::string written = ReadHive("system.reg");
   EXPECT_EQ(written, kSystemReg.substr(0, kSystemReg.find("[Software\\\\Vendor\\\\Other]")));
 
-  // A file that another program changes meanwhile keeps that program's text.
+  // A file that another program changes meanwhile keeps that program's text, and the key
+  // is deleted from that text.
   vendor = Open(kLocalMachine, "Software\\Vendor");
   ASSERT_EQ(DeleteKey(vendor.Get(), "App\\Plugins\\One"), kSuccess);
   WriteHive("system.reg", written + "\n[Software\\\\New] 1\n");
-  EXPECT_EQ(FlushKey(vendor.Get()), kRegistryIoFailed);
-  EXPECT_EQ(DescribeStatus(vendor.Get(), kRegistryIoFailed),
-            "Registry file '" + Hive("system.reg").string() +
-                "' was left as it is, as another program changed it");
-  EXPECT_EQ(ReadHive("system.reg"), written + "\n[Software\\\\New] 1\n");
-  EXPECT_EQ(Enumerate(vendor.Get()), "App;");
-  const KeyHandle one = Open(vendor.Get(), "App\\Plugins\\One");
+  EXPECT_EQ(FlushKey(vendor.Get()), kSuccess);
+  const std::string rewritten = ReadHive("system.reg");
+  EXPECT_NE(rewritten.find("\n[Software\\\\New] 1\n"), std::string::npos) << rewritten;
+  EXPECT_EQ(rewritten.find("Plugins\\\\One"), std::string::npos) << rewritten;
+  const KeyHandle plugins = Open(vendor.Get(), "App\\Plugins");
+  EXPECT_EQ(Enumerate(plugins.Get()), "");
 }
 
 TEST_F(Registry, AMissingFileIsAnEmptyHive) {

@@ -1,7 +1,9 @@
 // A replace killed at any moment loses nothing: the copy of a large file over an older one and
 // the rewrite of a large registry file run in child processes that are killed with SIGKILL
-// at random moments. Afterwards the target holds its old or its new content whole, and every
-// temporary file left behind is one that the next replace in that directory removes.
+// at random moments. Afterwards the target holds its old or its new content whole. Where the
+// file system makes files without a name, a kill leaves no temporary file behind (but for one
+// that lands in the moment between naming it and renaming it); elsewhere every temporary file
+// left is one that the next replace in that directory removes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -46,9 +48,16 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 std::vector<std::string> TempFiles(const std::string& directory) {
   std::vector<std::string> found;
   for (const std::string& name : ListDirectory(directory).value_or(std::vector<std::string>{})) {
-    if (name.starts_with(kReplaceTempPrefix)) found.push_back(directory + "/" + name);
+    if (IsReplaceTempName(name)) found.push_back(directory + "/" + name);
   }
   return found;
+}
+
+/// True when files can be made without a name in `directory`.
+bool MakesUnnamedFiles(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
 }
 
 bool IsLocked(const std::string& path) {
@@ -107,7 +116,11 @@ class ReplaceKill : public WinePrefixTest {
     RecordProperty("took new", tookNew);
 
     const std::string directory = fs::path(target).parent_path();
-    for (const std::string& temp : TempFiles(directory)) EXPECT_FALSE(IsLocked(temp)) << temp;
+    const std::vector<std::string> left = TempFiles(directory);
+    if (MakesUnnamedFiles(directory)) {
+      EXPECT_LE(left.size(), 1u) << "kills left temporary files";
+    }
+    for (const std::string& temp : left) EXPECT_FALSE(IsLocked(temp)) << temp;
     RemoveAbandonedReplaceTempFiles(directory, 0);  // as the next replace a minute later does
     EXPECT_TRUE(TempFiles(directory).empty());
   }
@@ -136,27 +149,42 @@ TEST_F(ReplaceKill, RegistryRewrite) {
   });
 }
 
-TEST_F(ReplaceKill, TheNextReplaceRemovesOnlyAbandonedTempFiles) {
-  MakeFile("drive_c/target/.keep");
+TEST_F(ReplaceKill, TheNextReplaceRemovesOnlyAbandonedTempFilesOfItsOwnName) {
   const std::string directory = prefix_ + "/drive_c/target";
-  std::string held;
-  const int heldFd = CreateReplaceTempFile(directory, held);
-  ASSERT_GE(heldFd, 0);
-  std::string left;
-  const int leftFd = CreateReplaceTempFile(directory, left);
-  ASSERT_GE(leftFd, 0);
-  ::close(leftFd);  // as a killed process would leave it
+  MakeFile("drive_c/target/.xmlinstaller-Ab3dE9");  // as a killed process leaves it
+  const std::vector<std::string> others = {".xmlinstaller-Ab3dE", ".xmlinstaller-Ab3dE9x", ".xmlinstaller-Ab3d.9",
+                                           ".xmlinstaller-notes.txt", "xmlinstaller-Ab3dE9"};
+  for (const std::string& name : others) MakeFile("drive_c/target/" + name);
+  MakeFile("drive_c/target/.xmlinstaller-HeLd42");
+  const int held = ::open((directory + "/.xmlinstaller-HeLd42").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // a replace at work in another process
 
-  std::string next;
-  const int nextFd = CreateReplaceTempFile(directory, next);  // too soon: nothing is removed
-  ASSERT_GE(nextFd, 0);
-  EXPECT_EQ(TempFiles(directory).size(), 3u);
-  RemoveAbandonedReplaceTempFiles(directory, 0);
-  EXPECT_FALSE(fs::exists(left));
-  EXPECT_TRUE(fs::exists(held));
-  EXPECT_TRUE(fs::exists(next));
-  ::close(heldFd);
-  ::close(nextFd);
+  {
+    const ReplaceTempFile next(directory);  // too soon: a fresh file may belong to a replace
+    ASSERT_TRUE(next.IsOpen());
+    EXPECT_TRUE(fs::exists(directory + "/.xmlinstaller-Ab3dE9"));
+  }
+  RemoveAbandonedReplaceTempFiles(directory, 0);  // as a replace a minute later does
+  EXPECT_FALSE(fs::exists(directory + "/.xmlinstaller-Ab3dE9"));
+  EXPECT_TRUE(fs::exists(directory + "/.xmlinstaller-HeLd42"));
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(directory + "/" + name)) << name;
+  ::close(held);
+}
+
+TEST_F(ReplaceKill, ATempFileNotPutInPlaceIsGone) {
+  const std::string directory = prefix_ + "/drive_c";
+  MakeFile("drive_c/target.txt", "old");
+  {
+    ReplaceTempFile abandoned(directory);
+    ASSERT_TRUE(abandoned.IsOpen());
+    ASSERT_EQ(::write(abandoned.Fd(), "new", 3), 3);
+  }
+  ReplaceTempFile temp(directory);
+  ASSERT_TRUE(temp.IsOpen());
+  ASSERT_EQ(::write(temp.Fd(), "new", 3), 3);
+  ASSERT_TRUE(temp.Replace(directory + "/target.txt"));
+  EXPECT_EQ(ReadAll(directory + "/target.txt"), "new");
+  EXPECT_TRUE(TempFiles(directory).empty());
 }
 
 }  // namespace

@@ -43,20 +43,32 @@ std::vector<std::string> Names(const fs::path& directory) {
   return names;
 }
 
-TEST_F(ShellFileOperationPosixTest, CopyKeepsPermissionsAndTheExactTime) {
+TEST_F(ShellFileOperationPosixTest, CopyTakesPermissionsThroughTheUmaskAndKeepsTheExactTime) {
   MakeFile("drive_c/src/tool.sh", "#!/bin/sh\n");
   const std::string source = prefix_ + "/drive_c/src/tool.sh";
-  ASSERT_EQ(::chmod(source.c_str(), 0750), 0);
   const struct timespec times[2] = {{1600000000, 123456789}, {1700000000, 987654321}};
   ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
   fs::create_directories(prefix_ + "/drive_c/dest");
-
-  ASSERT_FALSE(Copy("C:\\src\\tool.sh", "C:\\dest").Failed());
-  struct stat copied {};
-  ASSERT_EQ(::stat((prefix_ + "/drive_c/dest/tool.sh").c_str(), &copied), 0);
-  EXPECT_EQ(copied.st_mode & 07777, 0750u);
-  EXPECT_EQ(copied.st_mtim.tv_sec, 1700000000);
-  EXPECT_EQ(copied.st_mtim.tv_nsec, 987654321);
+  const struct {
+    mode_t source;
+    mode_t umask;
+    mode_t copy;
+  } rows[] = {
+      {0750, 022, 0750}, {0777, 077, 0700}, {0777, 0, 0777}, {0444, 077, 0400}, {04755, 022, 0755},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::oct << row.source << " under umask " << row.umask);
+    ASSERT_EQ(::chmod(source.c_str(), row.source), 0);
+    const mode_t saved = ::umask(row.umask);
+    const bool failed = Copy("C:\\src\\tool.sh", "C:\\dest").Failed();
+    ::umask(saved);
+    ASSERT_FALSE(failed);
+    struct stat copied {};
+    ASSERT_EQ(::stat((prefix_ + "/drive_c/dest/tool.sh").c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 07777, row.copy);
+    EXPECT_EQ(copied.st_mtim.tv_sec, 1700000000);
+    EXPECT_EQ(copied.st_mtim.tv_nsec, 987654321);
+  }
 }
 
 TEST_F(ShellFileOperationPosixTest, CopyReplacesByRenameSoTheOldFileStaysWhole) {
