@@ -130,15 +130,16 @@ bool ReplaceTempFile::GiveName() {
 }
 
 bool ReplaceTempFile::Replace(const std::string& nativeTarget) {
-  const bool named = !path_.empty() || GiveName();
-  // A write that failed late shows when the file is closed.
-  const bool closed = fd_.Close();
-  if (named && closed && ::rename(path_.c_str(), nativeTarget.c_str()) == 0) {
-    path_.clear();
-    return true;
-  }
-  Discard();
-  return false;
+  // A named file is closed before the rename, as a write that failed late shows when the file
+  // is closed. A file without a name gets one only for the rename, which follows at once, so
+  // that a kill seldom finds a name to leave; it is closed after, as the file systems that
+  // make such files report no failed write at close.
+  const bool closedFirst = !path_.empty();
+  bool replaced = (closedFirst ? fd_.Close() : GiveName()) && ::rename(path_.c_str(), nativeTarget.c_str()) == 0;
+  if (replaced) path_.clear();
+  if (!closedFirst) replaced = fd_.Close() && replaced;
+  if (!replaced) Discard();
+  return replaced;
 }
 
 }  // namespace platform::posix
