@@ -7,6 +7,7 @@
 #include "installer/XMLInstaller.h"
 #include "platform/Console.h"
 #include "platform/File.h"
+#include "platform/Machine.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "runtime/Exception.h"
@@ -78,6 +79,12 @@ int RunInstaller(const TCommandLine& commandLine) {
              platform::StandardStream::kError, "Error", platform::MessageBoxKind::kError, commandLine.Silent);
         return kExitUsage;
       }
+    }
+    // Before the header, which names the machine, and before the run changes the working directory.
+    if (const std::string missing = platform::SettleMachine(); !missing.empty()) {
+      Tell({ProgramName() + ": " + missing}, platform::StandardStream::kError, "Error", platform::MessageBoxKind::kError,
+           commandLine.Silent);
+      return kExitUsage;
     }
     report.Header(ScriptPathOf(commandLine.ScriptName));
     const int status = RunAndReport(commandLine.ScriptName, report);

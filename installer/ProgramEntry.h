@@ -9,7 +9,7 @@
 //   2   the script could not be loaded or is not valid
 //   3   the script was carried out, with errors
 //   64  the command line is wrong: an unknown option, a --log without a file, or a log
-//       file that cannot be opened
+//       file that cannot be opened; or the machine is not there (no Wine prefix)
 //
 // A dry run answers the status that the run would have, as far as it can be told.
 #pragma once

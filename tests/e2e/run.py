@@ -43,6 +43,9 @@ scenario.json keys (all optional):
                 and expected files, the path relative to the scenario folder; every other
                 file has 2020-01-01 12:00:00.
     "skip"      {"wine": "reason"}: the targets on which the scenario cannot hold, and why.
+    "wineprefix"  the WINEPREFIX the POSIX program is started with, as written (a relative
+                one names a folder below the one the program is started in); default the
+                scenario's prefix, by its full path
 
 Each scenario runs in a scratch folder of its own with its own Wine-style prefix
 (WINEPREFIX, dosdevices/<x>: linked to the drives, the registry files), and HOME pointed
@@ -123,8 +126,8 @@ class PosixTarget:
         """Tells the entries of drive `letter` that belong to the system, not to the scenario."""
         return lambda entry: False
 
-    def run(self, scratch, program_dir, args):
-        env = dict(os.environ, WINEPREFIX=os.path.join(scratch, "prefix"), HOME=scratch)
+    def run(self, scratch, program_dir, args, wineprefix=None):
+        env = dict(os.environ, WINEPREFIX=wineprefix or os.path.join(scratch, "prefix"), HOME=scratch)
         program = os.path.join(program_dir, os.path.basename(self.program))
         shutil.copy2(self.program, program)
         done = subprocess.run([program] + args, cwd=scratch, env=env, capture_output=True, timeout=120)
@@ -219,7 +222,7 @@ class Scenario:
                 work, program_dir = self.prepare(scratch, target, servers)
                 spec = self.spec_for(target)
                 args = [arg.replace("{scratch}", target.path_of(scratch)) for arg in spec.get("args", [])]
-                status, out, err = target.run(scratch, program_dir, args)
+                status, out, err = target.run(scratch, program_dir, args, spec.get("wineprefix"))
             program_name = os.path.basename(target.program)
 
             if status != spec.get("exit", 0):

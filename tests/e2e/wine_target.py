@@ -99,7 +99,8 @@ class WineTarget:
         return lambda entry: (entry in self.system_entries or entry.split(os.sep)[0] == "windows" or
                               re.fullmatch(r"users/[^/]+/AppData/Local/Microsoft/Windows/.+", entry) is not None)
 
-    def run(self, scratch, program_dir, args):
+    def run(self, scratch, program_dir, args, wineprefix=None):
+        assert wineprefix is None, "a scenario that names its own WINEPREFIX runs on POSIX only"
         prefix = os.path.join(scratch, "prefix")
         env = dict(self.env, WINEPREFIX=prefix, HOME=scratch)
         program = os.path.join(program_dir, os.path.basename(self.program))
