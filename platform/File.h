@@ -41,6 +41,12 @@ class File {
   /// Opens `path`; on failure the result is invalid and `error` says why.
   static File Open(const std::string& path, FileAccess access, std::error_code& error);
 
+  /// Creates a new file as CreateTempFile (FileSystem.h) does and answers it open for reading
+  /// and writing, so that what is written goes to the file made, whatever happens to its
+  /// name meanwhile; `path` is set to its full Windows path. On failure the result is invalid
+  /// and `error` says why.
+  static File CreateTemp(const std::string& prefix, std::string& path, std::error_code& error);
+
   bool IsOpen() const { return handle_ != kInvalidHandle; }
 
   /// Reads up to `count` bytes; answers the number read, 0 at the end or on failure.

@@ -65,16 +65,25 @@ platform::FileAccess AccessFor(uint16_t mode) {
   return platform::FileAccess::kReadDenyWriters;
 }
 
+EFCreateError CreateError(const std::string& fileName, const std::error_code& error) {
+  return EFCreateError(Format("Cannot create file \"%s\". %s", {fileName, platform::DescribeError(error)}));
+}
+
 }  // namespace
 
 TFileStream::TFileStream(const std::string& fileName, uint16_t mode) : fileName_(fileName) {
   std::error_code error;
   file_ = platform::File::Open(fileName, AccessFor(mode), error);
   if (!file_.IsOpen()) {
-    const std::string reason = platform::DescribeError(error);
-    if (mode == fmCreate) throw EFCreateError(Format("Cannot create file \"%s\". %s", {fileName, reason}));
-    throw EFOpenError(Format("Cannot open file \"%s\". %s", {fileName, reason}));
+    if (mode == fmCreate) throw CreateError(fileName, error);
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", {fileName, platform::DescribeError(error)}));
   }
+}
+
+TFileStream::TFileStream(const TNewTempFile& temp) {
+  std::error_code error;
+  file_ = platform::File::CreateTemp(temp.prefix, fileName_, error);
+  if (!file_.IsOpen()) throw CreateError(fileName_, error);
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {

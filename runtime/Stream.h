@@ -53,11 +53,19 @@ inline constexpr uint16_t fmOpenReadWrite = 0x0002;
 inline constexpr uint16_t fmShareDenyWrite = 0x0020;
 inline constexpr uint16_t fmCreate = 0xFF00;
 
+/// Asks TFileStream for a new temporary file whose name starts with (up to three characters
+/// of) `prefix`, made as platform::File::CreateTemp makes it.
+struct TNewTempFile {
+  std::string prefix;
+};
+
 /// A stream over a file named by a Windows path. Opening fails with EFOpenError, creating
 /// with EFCreateError; the message names the file and the system's reason.
 class TFileStream : public TStream {
  public:
   TFileStream(const std::string& fileName, uint16_t mode);
+  /// A stream on a new temporary file, open for reading and writing; FileName() names it.
+  explicit TFileStream(const TNewTempFile& temp);
 
   int64_t Read(void* buffer, int64_t count) override { return file_.Read(buffer, count); }
   int64_t Write(const void* buffer, int64_t count) override { return file_.Write(buffer, count); }

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/posix/NativePath.h"
 
@@ -38,6 +40,33 @@ File File::Open(const std::string& path, FileAccess access, std::error_code& err
     return File();
   }
   return File(fd);
+}
+
+File File::CreateTemp(const std::string& prefix, std::string& path, std::error_code& error) {
+  error.clear();
+  const std::string stem = prefix.substr(0, 3);
+  if (stem.find_first_of(std::string("\\/\0", 3)) != std::string::npos) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return File();
+  }
+  const std::string directory = posix::NativeTempDirectory();
+  // Numbers run from a start that differs between processes, skipping 0, and every one of
+  // the 65535 is tried before giving up.
+  static unsigned next = static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(std::time(nullptr));
+  for (int attempt = 0; attempt < 0xFFFF; ++attempt) {
+    const unsigned number = next++ % 0xFFFF + 1;
+    char name[16];
+    std::snprintf(name, sizeof name, "%X.tmp", number);
+    const std::string native = (directory == "/" ? "" : directory) + "/" + stem + name;
+    const int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      path = posix::WindowsPathOf(native);
+      return File(fd);
+    }
+    if (errno != EEXIST) break;
+  }
+  error.assign(errno, std::generic_category());
+  return File();
 }
 
 int64_t File::Read(void* buffer, int64_t count) {

@@ -1,16 +1,14 @@
 #include "platform/FileSystem.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/File.h"
 #include "platform/posix/NativePath.h"
 
 namespace platform {
@@ -28,13 +26,6 @@ uint32_t PackDosDateTime(const std::tm& local) {
 bool IsNativeDirectory(const std::string& nativePath) {
   struct stat status {};
   return ::stat(nativePath.empty() ? "/" : nativePath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::string NativeTempDirectory() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  std::string directory = tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp";
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  return directory;
 }
 
 }  // namespace
@@ -118,31 +109,15 @@ bool SetCurrentDirectory(const std::string& path) {
 }
 
 std::string TempDirectory() {
-  std::string directory = posix::WindowsPathOf(NativeTempDirectory());
+  std::string directory = posix::WindowsPathOf(posix::NativeTempDirectory());
   if (directory.back() != '\\') directory += '\\';
   return directory;
 }
 
 std::string CreateTempFile(const std::string& prefix) {
-  const std::string stem = prefix.substr(0, 3);
-  if (stem.find_first_of(std::string("\\/\0", 3)) != std::string::npos) return std::string();
-  const std::string directory = NativeTempDirectory();
-  // Numbers run from a start that differs between processes, skipping 0, and every one of
-  // the 65535 is tried before giving up.
-  static unsigned next = static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(std::time(nullptr));
-  for (int attempt = 0; attempt < 0xFFFF; ++attempt) {
-    const unsigned number = next++ % 0xFFFF + 1;
-    char name[16];
-    std::snprintf(name, sizeof name, "%X.tmp", number);
-    const std::string native = (directory == "/" ? "" : directory) + "/" + stem + name;
-    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      return posix::WindowsPathOf(native);
-    }
-    if (errno != EEXIST) break;
-  }
-  return std::string();
+  std::string path;
+  std::error_code error;
+  return File::CreateTemp(prefix, path, error).IsOpen() ? path : std::string();
 }
 
 bool RemoveFile(const std::string& path) {

@@ -136,6 +136,13 @@ bool StatWindowsPath(const std::string& windowsPath, struct stat& status) {
          ::stat(JoinNative(parts, ResolveComponents(parts)).c_str(), &status) == 0;
 }
 
+std::string NativeTempDirectory() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string directory = tmpdir && tmpdir[0] == '/' ? tmpdir : "/tmp";
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
 std::string WindowsPathOf(const std::string& nativePath) {
   std::string path = "Z:" + nativePath;
   std::replace(path.begin(), path.end(), '/', '\\');

@@ -47,6 +47,9 @@ std::string NativePath(const std::string& windowsPath);
 /// or stat fails.
 bool StatWindowsPath(const std::string& windowsPath, struct stat& status);
 
+/// The directory for temporary files: $TMPDIR when it is a full path, else /tmp.
+std::string NativeTempDirectory();
+
 /// The Windows path of an absolute POSIX path, presented on drive Z:.
 std::string WindowsPathOf(const std::string& nativePath);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/FileSystem.h"
 #include "platform/win32/WindowsSupport.h"
 
 namespace platform {
@@ -45,6 +46,25 @@ File File::Open(const std::string& path, FileAccess access, std::error_code& err
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = win32::LastWindowsError();
+    return File();
+  }
+  return File(reinterpret_cast<intptr_t>(handle));
+}
+
+File File::CreateTemp(const std::string& prefix, std::string& path, std::error_code& error) {
+  error.clear();
+  path = CreateTempFile(prefix);
+  if (path.empty()) {
+    error = win32::LastWindowsError();
+    return File();
+  }
+  // GetTempFileNameA closes the file it makes. It lies in the user's own temporary folder,
+  // where no other user can put anything in its place before it is opened again.
+  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = win32::LastWindowsError();
+    ::DeleteFileA(path.c_str());
     return File();
   }
   return File(reinterpret_cast<intptr_t>(handle));

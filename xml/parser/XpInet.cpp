@@ -81,7 +81,7 @@ HostAndPort SplitHostPort(const std::string& host) {
 /// Copies everything `data` delivers into a new temporary file, chunk by chunk as it becomes
 /// available. A transfer that fails before its end adds its line and leaves no copy.
 std::unique_ptr<TXpFileStream> CopyToTempFile(platform::InternetData& data, rt::TStringList& errorLines) {
-  auto stream = std::make_unique<TXpFileStream>(MakeTempFileName(), rt::fmCreate);
+  auto stream = std::make_unique<TXpFileStream>(rt::TNewTempFile{kTempPrefix});
   try {
     std::vector<char> chunk;
     for (;;) {
@@ -133,8 +133,6 @@ void DiscardCopy(std::unique_ptr<TXpFileStream> copy) {
   copy.reset();
   platform::RemoveFile(name);
 }
-
-std::string MakeTempFileName() { return platform::CreateTempFile(kTempPrefix); }
 
 std::unique_ptr<TXpFileStream> FetchHttp(const std::string& sourceLocation, const std::string& userName,
                                          const std::string& password, rt::TStringList& errorLines) {

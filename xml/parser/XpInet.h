@@ -42,10 +42,6 @@ std::unique_ptr<TXpFileStream> FetchFtp(const std::string& sourceLocation, const
 /// Closes a fetched copy that is not wanted and deletes its file.
 void DiscardCopy(std::unique_ptr<TXpFileStream> copy);
 
-/// A new, empty, uniquely named file in the temporary directory; its full name, or empty text
-/// when none can be made.
-std::string MakeTempFileName();
-
 /// How long fetches wait for the network unless SetNetworkTimeouts says otherwise: a
 /// connection is given up after 10 seconds, a server that stops sending after 30.
 inline constexpr platform::InternetTimeouts kXpNetworkTimeouts{std::chrono::seconds(10), std::chrono::seconds(30)};

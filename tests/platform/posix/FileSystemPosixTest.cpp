@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
+#include "platform/File.h"
 #include "platform/posix/NativePath.h"
 #include "tests/platform/posix/WinePrefix.h"
 
@@ -105,6 +109,30 @@ TEST_F(FileSystemPosixTest, TempDirectoryFollowsTmpdir) {
   EXPECT_EQ(directory, WindowsPathOf(prefix_) + "\\drive_c\\");
   EXPECT_EQ(temp.rfind(directory + "XY", 0), 0u) << temp;
   EXPECT_TRUE(FileExists(temp));
+}
+
+TEST_F(FileSystemPosixTest, ATempFileIsWrittenThroughTheDescriptorThatMadeIt) {
+  const char* saved = std::getenv("TMPDIR");
+  const std::string savedTmpdir = saved ? saved : "";
+  ::setenv("TMPDIR", (prefix_ + "/drive_c").c_str(), 1);
+  std::string path;
+  std::error_code error;
+  File file = File::CreateTemp("VIVEdiravi", path, error);
+  saved ? ::setenv("TMPDIR", savedTmpdir.c_str(), 1) : ::unsetenv("TMPDIR");
+  ASSERT_TRUE(file.IsOpen()) << error.message();
+  const std::string native = NativePath(path);
+  EXPECT_EQ(native.rfind(prefix_ + "/drive_c/VIV", 0), 0u) << native;
+  // Another user's link put in its place must not take the content somewhere else.
+  MakeFile("drive_c/victim", "kept");
+  ASSERT_EQ(::unlink(native.c_str()), 0);
+  ASSERT_EQ(::symlink((prefix_ + "/drive_c/victim").c_str(), native.c_str()), 0);
+  EXPECT_EQ(file.Write("fetched", 7), 7);
+  EXPECT_EQ(file.Seek(0, SeekFrom::kBeginning), 0);
+  char back[8] = {};
+  EXPECT_EQ(file.Read(back, 7), 7);
+  EXPECT_STREQ(back, "fetched");
+  std::ifstream victim(prefix_ + "/drive_c/victim");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "kept");
 }
 
 }  // namespace
