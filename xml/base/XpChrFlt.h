@@ -274,6 +274,9 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   [[noreturn]] void Raise(const TXpMessage& message) const;
   template <typename NextExpected>
   bool MatchSequence(NextExpected nextExpected);
+  /// MatchChars decided on the held bytes alone, for text of printable ASCII met by printable
+  /// ASCII: no line end, decoding or error can come into it. Nothing when it cannot decide.
+  std::optional<bool> MatchPrintableAscii(std::u16string_view text);
 
   std::unique_ptr<TXpBaseDirContext> dirContext_;
   const int32_t* upperHalf_ = nullptr;  ///< the table of a single-byte decoding in force

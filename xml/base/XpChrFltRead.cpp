@@ -177,7 +177,36 @@ bool TXpInCharFilter::MatchChars(std::span<const int32_t> chars, int lastIndex) 
   });
 }
 
+std::optional<bool> TXpInCharFilter::MatchPrintableAscii(std::u16string_view text) {
+  const auto printable = [](int32_t c) { return c >= 0x20 && c <= 0x7E; };
+  if (text.empty()) return true;  // nothing to match: a peeked character stays
+  if (!std::all_of(text.begin(), text.end(), printable)) return std::nullopt;
+  size_t next = 0;
+  if (pushBack_ != kNoChar) {  // the peeked character comes first
+    if (!printable(pushBack_)) return std::nullopt;
+    if (pushBack_ != text[next++]) return false;
+  }
+  const bool wide = format_ == ffUTF16LE || format_ == ffUTF16BE;
+  const int width = wide ? 2 : 1;
+  int at = index_;
+  for (; next < text.size(); ++next, at += width) {
+    // Only bytes held are looked at, as in any match; beyond them the full match decides.
+    if (at + width > bytesInBuffer_) return std::nullopt;
+    const uint8_t* bytes = &buffer_[static_cast<size_t>(at)];
+    const int32_t c = !wide ? bytes[0] : format_ == ffUTF16LE ? bytes[0] | bytes[1] << 8 : bytes[0] << 8 | bytes[1];
+    if (!printable(c)) return std::nullopt;
+    if (c != text[next]) return false;
+  }
+  index_ = at;
+  column_ += static_cast<int>(text.size());
+  peekCache_ = 0;
+  pushBack_ = kNoChar;
+  if (streamExhausted_ && index_ >= bytesInBuffer_) atEnd_ = true;
+  return true;
+}
+
 bool TXpInCharFilter::MatchChars(std::u16string_view text) {
+  if (const std::optional<bool> decided = MatchPrintableAscii(text)) return *decided;
   size_t next = 0;
   return MatchSequence([text, &next]() -> std::optional<int32_t> {
     if (next >= text.size()) return std::nullopt;

@@ -181,6 +181,29 @@ TEST(InCharFilterRefill, MatchesAcrossTheBoundary) {
   }
 }
 
+// Matches of ASCII text in every encoding, from a peeked character or not, wherever the
+// buffer boundary falls.
+TEST(InCharFilterRefill, AsciiMatchesWhateverTheSplit) {
+  for (const Encoding& encoding : kEncodings) {
+    for (size_t padding = 0; padding <= 140; ++padding) {
+      for (const bool peekFirst : {false, true}) {
+        SCOPED_TRACE(testing::Message() << encoding.name << " padding " << padding << " peek " << peekFirst);
+        const std::u32string text = std::u32string(padding, U'p') + U"<!DOCTYPE x";
+        const auto filter = FilterOn(encoding.mark + encoding.encode(text), 131);
+        for (size_t i = 0; i < padding; ++i) filter->ReadNextChar();
+        if (peekFirst) {
+          ASSERT_EQ(filter->PeekNextChar(), u'<');
+        }
+        ASSERT_FALSE(filter->MatchChars(u"<!DOCTYPX"));
+        ASSERT_EQ(filter->Column(), static_cast<int>(padding) + 1);
+        ASSERT_TRUE(filter->MatchChars(u"<!DOCTYPE"));
+        ASSERT_EQ(filter->Column(), static_cast<int>(padding) + 10);
+        ASSERT_EQ(ReadAll(*filter), U" x");
+      }
+    }
+  }
+}
+
 // A match longer than the bytes held sees their end as the end of its input: it fails, and
 // the input goes on.
 TEST(InCharFilterRefill, MatchBeyondTheHeldBytesFailsWithoutEndingTheInput) {

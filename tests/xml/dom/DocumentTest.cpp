@@ -1,5 +1,8 @@
 // The document: defaults, special children and factory operations; the element factory
 // registry.
+#include <string>
+#include <vector>
+
 #include "DomFixture.h"
 
 namespace xp {
@@ -87,6 +90,17 @@ TEST_F(DocumentTest, NodesOfOneNameShareOneCopyThatOutlivesTheDocument) {
   EXPECT_EQ(&first->NodeName(), &attribute->NodeName());
   EXPECT_EQ(&first->NodeName(), &clone->NodeName());
   EXPECT_EQ(other->NodeName(), u"other-entry");
+  // Many names: each is still found, and shared, once the document has taken many more.
+  std::vector<TXpNodeRef<TXpElement>> many;
+  for (int i = 0; i < 300; ++i) {
+    std::u16string name = u"n";
+    for (const char digit : std::to_string(i)) name += static_cast<char16_t>(digit);
+    many.push_back(doc_->CreateElement(name));
+  }
+  for (const TXpNodeRef<TXpElement>& element : many) {
+    ASSERT_EQ(&doc_->CreateAttribute(element->NodeName())->NodeName(), &element->NodeName());
+  }
+  EXPECT_EQ(&doc_->CreateElement(u"record-entry")->NodeName(), &first->NodeName());
   // The nodes hold their names, not the document: they read them after it is gone.
   doc_.Reset();
   EXPECT_EQ(first->NodeName(), u"record-entry");
