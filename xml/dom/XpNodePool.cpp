@@ -3,7 +3,9 @@
 #include "xml/dom/XpNodePool.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace xp {
 
@@ -31,6 +33,10 @@ namespace {
 constexpr std::align_val_t kBlockAlignment{TXpNodePool::kBlockSize};
 
 }  // namespace
+
+void TXpNodePool::TSpinLock::lock() noexcept {
+  while (taken_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+}
 
 TXpNodePool::~TXpNodePool() {
   for (Chain& chain : chains_) {
@@ -88,7 +94,7 @@ void TXpNodePool::ReleaseBlock(Chain& chain, Block* block) noexcept {
 void* TXpNodePool::Allocate(size_t size) {
   if (size > kLargestSize) return ::operator new(size);
   const size_t index = (std::max(size, kStep) + kStep - 1) / kStep;
-  const std::lock_guard<std::mutex> guard(lock_);
+  const std::lock_guard<TSpinLock> guard(lock_);
   Chain& chain = chains_[index];
   Block* block = chain.open;
   if (block == nullptr) {
@@ -116,7 +122,7 @@ void TXpNodePool::Free(void* p, size_t size) noexcept {
     return;
   }
   Block* block = BlockOf(p);
-  const std::lock_guard<std::mutex> guard(lock_);
+  const std::lock_guard<TSpinLock> guard(lock_);
   Chain& chain = chains_[block->slotSize / kStep];
   *static_cast<void**>(p) = block->freed;
   block->freed = p;
@@ -128,7 +134,7 @@ void TXpNodePool::Free(void* p, size_t size) noexcept {
 }
 
 size_t TXpNodePool::BlockCount() const {
-  const std::lock_guard<std::mutex> guard(lock_);
+  const std::lock_guard<TSpinLock> guard(lock_);
   return blockCount_;
 }
 

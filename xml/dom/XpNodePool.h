@@ -9,9 +9,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 namespace xp {
 
@@ -40,6 +40,17 @@ class TXpNodePool {
 
  private:
   struct Block;
+  /// The pool's lock. It is held for a few instructions at a time (rarely for a new block),
+  /// and almost always wanted by one thread only, so taking it is one atomic exchange; a
+  /// thread that finds it taken yields until it is free.
+  class TSpinLock {
+   public:
+    void lock() noexcept;
+    void unlock() noexcept { taken_.store(false, std::memory_order_release); }
+
+   private:
+    std::atomic<bool> taken_{false};
+  };
   /// The blocks of one slot size that have a free slot, and the empty block kept.
   struct Chain {
     Block* open = nullptr;
@@ -52,7 +63,7 @@ class TXpNodePool {
   static void Open(Chain& chain, Block* block) noexcept;
   static void Close(Chain& chain, Block* block) noexcept;
 
-  mutable std::mutex lock_;
+  mutable TSpinLock lock_;
   std::array<Chain, kLargestSize / kStep + 1> chains_{};
   size_t blockCount_ = 0;
 };
