@@ -223,6 +223,13 @@ class TXpParser : public TXpComponent {
   void ParseMisc();
   void ParseProcessingInstruction();
   void ParseXmlDecl();
+  /// Reads the text declaration that may begin an external entity or subset; answers
+  /// whether there was one. It is not reported: it belongs to the input, not to its text.
+  bool ParseTextDecl();
+  /// Reads "=" and the version after "version"; only "1.0" is accepted.
+  std::u16string ReadVersionNum();
+  /// Reads "=" and the name after "encoding", and reads the rest of the input in it.
+  std::u16string ReadEncodingName();
   void ParseComment();
   /// Reads a start tag after its "<" and reports it; an element with content stays open.
   void ParseElement();
@@ -244,8 +251,8 @@ class TXpParser : public TXpComponent {
   void ParseInternalSubset();
   void ParseExternalSubset(std::u16string systemId);
   /// Opens `location`, relative to the nearest input that came from a source, as the new
-  /// current input; the current one waits below. Answers false when the location is of no
-  /// known kind.
+  /// current input, and reads its text declaration; the current one waits below. Answers
+  /// false when the location is of no known kind.
   bool PushSource(const std::u16string& location);
   /// Parses markup declarations until the input that is current at entry is exhausted.
   void ParseDeclarationsToEndOfInput(bool internal);

@@ -57,7 +57,6 @@ void TXpParser::ParseInternalSubset() {
 
 void TXpParser::ParseExternalSubset(std::u16string systemId) {
   if (OnDTDExternalStart) OnDTDExternalStart(this, systemId);
-  markupSeen_ = false;
   if (!systemId.empty() && PushSource(systemId)) {
     if (OnDTDExternalOpened) OnDTDExternalOpened(this);
     ParseDeclarationsToEndOfInput(false);
@@ -65,7 +64,6 @@ void TXpParser::ParseExternalSubset(std::u16string systemId) {
     if (openIncludeSections_ > 0) reader_.Raise(XpMsg::ExpectedMarkupDecl);
   }
   if (OnDTDExternalEnd) OnDTDExternalEnd(this);
-  markupSeen_ = true;
   reader_.IsEndOfInput();
 }
 
@@ -74,6 +72,7 @@ bool TXpParser::PushSource(const std::u16string& location) {
   if (!input) return false;
   decls_.AddSourceBytes(static_cast<uint64_t>(input->StreamSize()));
   reader_.Push(std::move(input));
+  ParseTextDecl();
   return true;
 }
 
@@ -139,8 +138,6 @@ void TXpParser::ParseMarkupDecl(bool internal) {
   } else {
     reader_.Raise(XpMsg::ExpectedMarkupDecl, ReadNameWithPE(false));
   }
-  // A text declaration stands only before the first declaration of its input.
-  markupSeen_ = true;
 }
 
 void TXpParser::ParseDeclPEReference(bool internal) {
@@ -159,7 +156,6 @@ void TXpParser::ParseDeclPEReference(bool internal) {
   // The handler sees the identifier but cannot redirect it; OnResolveEntity can.
   std::u16string reported = systemId;
   if (OnDTDExternalStart) OnDTDExternalStart(this, reported);
-  markupSeen_ = false;
   BeginExpansion(index, name);
   const size_t depth = reader_.Level();
   std::u16string ignored;
@@ -169,7 +165,6 @@ void TXpParser::ParseDeclPEReference(bool internal) {
     ParseDeclarationsToEndOfInput(internal);
   }
   if (OnDTDExternalEnd) OnDTDExternalEnd(this);
-  markupSeen_ = true;
 }
 
 bool TXpParser::TryPEReference() {

@@ -107,32 +107,21 @@ void TXpParser::ParseProcessingInstruction() {
 
 void TXpParser::ParseXmlDecl() {
   if (markupSeen_) reader_.Raise(XpMsg::XmlDeclNotFirst);
-  bool referenceSeen = false;
   reader_.SkipWhitespace(true);
   reader_.Require(u"version");
-  reader_.ReadEq();
-  const std::u16string version = ReadLiteral(0, referenceSeen);
-  if (!IsVersionNum(version)) reader_.Raise(XpMsg::InvalidVersionNumber, rt::QuotedStr(version));
-  if (version != u"1.0") {
-    reader_.Raise(TXpMessage::Formatted(XpMsg::UnsupportedXmlVersion, {"1.0"}));
-  }
-  std::u16string data = u"version=" + Quoted(version);
+  std::u16string data = u"version=" + Quoted(ReadVersionNum());
   if (reader_.PeekChar() == u'?')
     reader_.SkipWhitespace(true);
   else
     reader_.RequireWhitespace();
 
   if (reader_.TryRead(u"encoding")) {
-    reader_.ReadEq();
-    const std::u16string encoding = ReadLiteral(lfReferences | lfExpandEntities, referenceSeen);
-    if (!IsEncName(encoding)) reader_.Raise(XpMsg::InvalidEncodingDecl, rt::QuotedStr(encoding));
-    // Switched before anything after the declaration is decoded; a byte-order mark keeps its own.
-    reader_.Current().SelectEncoding(encoding);
+    data += u" encoding=" + Quoted(ReadEncodingName());
     reader_.SkipWhitespace(true);
-    data += u" encoding=" + Quoted(encoding);
   }
   if (reader_.TryRead(u"standalone")) {
     reader_.ReadEq();
+    bool referenceSeen = false;
     const std::u16string standalone = ReadLiteral(lfReferences | lfExpandEntities, referenceSeen);
     if (standalone != u"yes" && standalone != u"no") reader_.Raise(XpMsg::StandaloneValue);
     standalone_ = standalone == u"yes";
@@ -142,6 +131,42 @@ void TXpParser::ParseXmlDecl() {
   reader_.Require(u"?>");
   reader_.ResetText();
   if (OnProcessingInstruction) OnProcessingInstruction(this, u"xml", data);
+}
+
+bool TXpParser::ParseTextDecl() {
+  // "<?xml" and whitespace begin one; a processing instruction such as "<?xml-model" does not.
+  if (!reader_.TryRead(u"<?xml ") && !reader_.TryRead(u"<?xml\t") && !reader_.TryRead(u"<?xml\n")) return false;
+  reader_.SkipWhitespace(false);
+  if (reader_.TryRead(u"version")) {
+    ReadVersionNum();
+    reader_.RequireWhitespace();
+  }
+  reader_.Require(u"encoding");
+  ReadEncodingName();
+  reader_.SkipWhitespace(false);
+  // A text declaration takes no standalone declaration: only "?>" may follow.
+  reader_.Require(u"?>");
+  reader_.ResetText();
+  return true;
+}
+
+std::u16string TXpParser::ReadVersionNum() {
+  reader_.ReadEq();
+  bool referenceSeen = false;
+  const std::u16string version = ReadLiteral(0, referenceSeen);
+  if (!IsVersionNum(version)) reader_.Raise(XpMsg::InvalidVersionNumber, rt::QuotedStr(version));
+  if (version != u"1.0") reader_.Raise(TXpMessage::Formatted(XpMsg::UnsupportedXmlVersion, {"1.0"}));
+  return version;
+}
+
+std::u16string TXpParser::ReadEncodingName() {
+  reader_.ReadEq();
+  bool referenceSeen = false;
+  const std::u16string encoding = ReadLiteral(lfReferences | lfExpandEntities, referenceSeen);
+  if (!IsEncName(encoding)) reader_.Raise(XpMsg::InvalidEncodingDecl, rt::QuotedStr(encoding));
+  // Switched before anything after the declaration is decoded; a byte-order mark keeps its own.
+  reader_.Current().SelectEncoding(encoding);
+  return encoding;
 }
 
 void TXpParser::ParseComment() {

@@ -408,7 +408,7 @@ TEST_F(ObjModelTest, ValidateUsesTheParsersStandaloneFacts) {
 
 TEST_F(ObjModelTest, StandaloneIsTheDocumentsOwnDeclaration) {
   WriteFile(Path("ext.dtd"),
-            "<?xml version='1.0' encoding='UTF-8' standalone='no'?>"
+            "<?xml version='1.0' encoding='UTF-8'?>"
             "<!ELEMENT r (#PCDATA)><!ENTITY e SYSTEM 'e.ent'>");
   WriteFile(Path("e.ent"), "x");
   std::vector<int> codes;

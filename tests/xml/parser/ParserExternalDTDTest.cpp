@@ -23,20 +23,18 @@ TEST_F(ParserExternalDTDTest, ExternalSubsetFollowsTheInternalOneAndResolvesAgai
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<!ENTITY e 'external'><!ATTLIST a x CDATA 'ext'>\n"
             "<!ENTITY % more SYSTEM 'more.ent'>\n%more;\n");
-  WriteFile(Path("sub\\more.ent"), "<?xml version='1.0'?><!ELEMENT a (#PCDATA)>");
+  WriteFile(Path("sub\\more.ent"), "<?xml version='1.0' encoding='UTF-8'?><!ELEMENT a (#PCDATA)>");
   EXPECT_EQ(Events("<!DOCTYPE a SYSTEM \"sub/defs.dtd\" [<!ENTITY e 'internal'><!ATTLIST a x CDATA 'int'>]"
                    "<!-- after --> >\n<a>&e;</a>"),
             "DTDStart \"a\" \"\" \"sub/defs.dtd\"\n"
             "DTDEntityInternal false \"e\" \"internal\"\n"
             "DTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 1 [] 1 \"int\"\nDTDAttlistEnd\n"
             "DTDExternalStart \"sub/defs.dtd\"\nDTDExternalOpened\n"
-            "ProcessingInstruction \"xml\" \"version=\\\"1.0\\\" encoding=\\\"UTF-8\\\"\"\n"
             "DTDEntityInternal false \"e\" \"external\"\n"
             "DTDAttlistStart \"a\"\nDTDAttDefinition \"x\" 1 [] 1 \"ext\"\nDTDAttlistEnd\n"
             "DTDEntityExternal true \"more\" \"\" \"more.ent\" \"\"\n"
             "DTDExternalStart \"more.ent\"\n"
             "ResolveEntity \"more\" \"\" \"more.ent\" \"more.ent\"\n"
-            "ProcessingInstruction \"xml\" \"version=\\\"1.0\\\"\"\n"
             "DTDElementStart \"a\" 3\nDTDElementGroupStart\nDTDElementContent \"#PCDATA\" 0 0\n"
             "DTDElementGroupEnd 0 1\nDTDElementEnd \"a\"\n"
             "DTDExternalEnd\n"
@@ -45,6 +43,31 @@ TEST_F(ParserExternalDTDTest, ExternalSubsetFollowsTheInternalOneAndResolvesAgai
             "DTDEnd\nDocTypeDecl \"a\" \"\" \"sub/defs.dtd\"\n"
             "Attribute \"x\" \"int\" false\n"
             "PreserveSpace \"a\" false\nStartElement \"a\"\nCharData \"internal\"\nEndElement \"a\"\n");
+}
+
+TEST_F(ParserExternalDTDTest, EveryExternalInputMayBeginWithATextDeclaration) {
+  // An encoding is required, a version optional, and each input is read in its own.
+  WriteFile(Path("ext.dtd"), "<?xml encoding='ISO-8859-1'?><!ENTITY % pe SYSTEM 'pe.ent'>%pe;");
+  WriteFile(Path("pe.ent"), "<?xml version='1.0' encoding='UTF-8' ?><!ENTITY part SYSTEM 'part.xml'>");
+  WriteFile(Path("part.xml"), "<?xml version=\"1.0\"\n  encoding=\"ISO-8859-1\"?>\xE9<?xml-model x?>");
+  const std::string events = Events("<!DOCTYPE a SYSTEM 'ext.dtd'><a>&part;</a>");
+  EXPECT_NE(events.find("CharData \"\\u00E9\"\nProcessingInstruction \"xml-model\" \"x\"\n"), std::string::npos) << events;
+  EXPECT_EQ(events.find("ProcessingInstruction \"xml\""), std::string::npos) << events;
+
+  const struct {
+    const char* entity;
+    const char* error;
+  } refused[] = {
+      {"<?xml version='1.0'?>", "1:20 Whitespace expected at Line: 1 Position: 20"},
+      {"<?xml version='1.0' standalone='yes'?>", "1:21 Expected String: 'encoding'"},
+      {"<?xml encoding='UTF-8' standalone='no'?>", "1:24 Expected String: '?>'"},
+      {" <?xml encoding='UTF-8'?>", "1:7 The XML declaration must appear before the first element"},
+  };
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.entity);
+    WriteFile(Path("part.xml"), row.entity);
+    EXPECT_EQ(ErrorOf("<!DOCTYPE a SYSTEM 'ext.dtd'><a>&part;</a>"), row.error);
+  }
 }
 
 TEST_F(ParserExternalDTDTest, ExternalStartHandlerMayRedirectTheSubset) {
