@@ -407,10 +407,15 @@ TEST_F(ObjModelTest, ValidateUsesTheParsersStandaloneFacts) {
 }
 
 TEST_F(ObjModelTest, StandaloneIsTheDocumentsOwnDeclaration) {
-  WriteFile(Path("ext.dtd"),
-            "<?xml version='1.0' encoding='UTF-8'?>"
-            "<!ELEMENT r (#PCDATA)><!ENTITY e SYSTEM 'e.ent'>");
+  // The external subset's text declaration cannot speak for the document: a standalone
+  // declaration in it is not well-formed.
+  const char* declarations = "<!ELEMENT r (#PCDATA)><!ENTITY e SYSTEM 'e.ent'>";
+  WriteFile(Path("ext.dtd"), std::string("<?xml version='1.0' encoding='UTF-8' standalone='no'?>") + declarations);
   WriteFile(Path("e.ent"), "x");
+  EXPECT_FALSE(Load("<?xml version='1.0' standalone='yes'?><!DOCTYPE r SYSTEM 'ext.dtd'><r>&e;</r>"));
+  EXPECT_NE(model_.ErrorList().Text().find("Expected String: '?>'"), std::string::npos) << model_.ErrorList().Text();
+
+  WriteFile(Path("ext.dtd"), std::string("<?xml version='1.0' encoding='UTF-8'?>") + declarations);
   std::vector<int> codes;
   model_.OnInvalidDocument = [&codes](rt::TObject*, int code, TXpNode*, bool&) { codes.push_back(code); };
   ASSERT_TRUE(Load("<?xml version='1.0' standalone='yes'?><!DOCTYPE r SYSTEM 'ext.dtd'><r>&e;</r>"))
