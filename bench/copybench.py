@@ -20,7 +20,11 @@ no run pays for another's writeback. Writeback of a run's own output is not wait
 cp or by the installer. Wall and processor (user + system) seconds are of the child process
 alone. The machine may be shared, so each round starts with another of cp and the installers,
 and the driver prints every round and then the best of the rounds for each run, with its ratio
-to the best cp -a into an empty folder.
+to the best cp -a into an empty folder. Last come the ratios that the goals are about, each
+taken between two runs of one round (so under much the same load): an installer into an
+empty folder to cp -a into one, an installer over its copies to cp -a over its copies, and
+an installer writing a log to the same installer without; the median and the best of the
+rounds.
 
     copybench.py [--program build-rel/bin/xmlinstaller ...] [--files 2000] [--mb 1024]
                  [--per-folder 100] [--rounds 4] [--log] [--dir PARENT] [--keep]
@@ -34,6 +38,7 @@ import argparse
 import os
 import random
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -162,6 +167,7 @@ def install_twice(command, env, cwd, payload, installed, names):
 
 
 CP_LABEL = "cp -a, into an empty folder"
+CP_AGAIN_LABEL = "cp -a again, over its copies"
 
 
 def print_table(title, timings, pick, note):
@@ -177,6 +183,22 @@ def print_table(title, timings, pick, note):
         ratios = [" / ".join(f"{value / base:.2f}" if base else "-" for value, base in zip(column, base_column))
                   for column, base_column in zip(zip(*chosen), zip(*reference))]
         print(f"| {label} | {cells[0]} | {cells[1]} | {ratios[0]} | {ratios[1]} |")
+    print()
+
+
+def print_paired_ratios(timings, pairs, rounds):
+    """One row per pair of runs (label, measured, reference): the ratios of the two runs'
+    timings taken within each round, whose runs shared the machine's load most closely, as
+    the median and the best of the rounds."""
+    print(f"Ratios within a round (median and best of {rounds} rounds):\n")
+    print("| Ratio | Goal | Wall, median | Wall, best | Processor, median | Processor, best |")
+    print("|---|---:|---:|---:|---:|---:|")
+    for label, goal, measured, reference in pairs:
+        cells = []
+        for column in range(2):
+            ratios = sorted(run[column] / base[column] for run, base in zip(timings[measured], timings[reference]))
+            cells += [f"{statistics.median(ratios):.3f}", f"{ratios[0]:.3f}"]
+        print(f"| {label} | ≤ {goal:.2f} | " + " | ".join(cells) + " |")
     print()
 
 
@@ -225,16 +247,16 @@ def main():
             prepare_run(cp_copy)
             timings.setdefault(CP_LABEL, []).append(timed(["cp", "-a", payload, cp_copy]))
             prepare_run()
-            timings.setdefault("cp -a again, over its copies", []).append(
-                timed(["cp", "-a", payload + "/.", cp_copy]))
+            timings.setdefault(CP_AGAIN_LABEL, []).append(timed(["cp", "-a", payload + "/.", cp_copy]))
 
         def install_with(name, command):
             first, second, replaced = install_twice(command, env, scratch, payload, installed, names)
             timings.setdefault(f"{name}, into an empty folder", []).append(first)
-            timings.setdefault(f"{name} again, over its copies ({replaced} replaced, "
-                               f"{len(names) - replaced} kept)", []).append(second)
+            timings.setdefault(f"{name} again, over its copies", []).append(second)
+            replacements.setdefault(name, set()).add(replaced)
 
         timings = {CP_LABEL: []}  # run -> (wall, processor) of each round
+        replacements = {}  # installer -> the numbers of files its runs over its copies replaced
         contenders = [copy_with_cp] + [lambda entry=entry: install_with(*entry) for entry in programs]
         for round_index in range(args.rounds):
             # Each round starts with another contender, so that none always runs first.
@@ -247,6 +269,20 @@ def main():
                     "wall and processor seconds of rounds 1 to N")
         print_table(f"Best of {args.rounds} rounds", timings, lambda runs: [tuple(map(min, zip(*runs)))],
                     f"ratios to the best {CP_LABEL}")
+        pairs = []
+        for name, _ in programs:
+            first, again = f"{name}, into an empty folder", f"{name} again, over its copies"
+            if name.endswith(" --log"):
+                plain = name[:-len(" --log")]
+                pairs += [(f"{first} ÷ {plain}, into an empty folder", 1.05, first, f"{plain}, into an empty folder"),
+                          (f"{again} ÷ {plain} again", 1.05, again, f"{plain} again, over its copies")]
+            else:
+                pairs += [(f"{first} ÷ {CP_LABEL}", 1.10, first, CP_LABEL),
+                          (f"{again} ÷ {CP_AGAIN_LABEL}", 1.10, again, CP_AGAIN_LABEL)]
+        print_paired_ratios(timings, pairs, args.rounds)
+        for name, counts in replacements.items():
+            print(f"{name} over its copies replaced {' or '.join(map(str, sorted(counts)))} of {len(names)} files "
+                  "(a new inode), as each source has its copy's version and time.")
     finally:
         if args.keep:
             print(f"\nScratch folder kept: {scratch}")

@@ -110,7 +110,7 @@ TCopyJudgement TXMLInstaller::JudgeCopy(const std::string& Source, const std::st
   TCopyJudgement judgement;
   // The file that the copy would replace, named as the shell names it.
   const std::string target = AddTrailingDelimiter(DestDir) + CopiedFileName(Source);
-  if (!platform::FileExists(Source) || !platform::FileExists(target)) return judgement;
+  if (!platform::FileExists(target) || !platform::FileExists(Source)) return judgement;
   judgement.TargetExists = true;
 
   TWynAppInfo versionInfo(nullptr);

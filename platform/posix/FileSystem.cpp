@@ -79,13 +79,12 @@ bool CreateDirectories(const std::string& path, std::error_code& error) {
     error = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  const std::vector<std::string> components = posix::ResolveComponents(parts);
-  std::string directory = parts.driveRoot;
-  for (const std::string& component : components) directory += "/" + component;
-  if (IsNativeDirectory(directory)) return true;  // the usual case, as files go into one directory after another
+  struct stat status {};
+  // The usual case, as files go into one directory after another.
+  if (posix::StatWindowsPath(path, status) && S_ISDIR(status.st_mode)) return true;
 
-  directory = parts.driveRoot;
-  for (const std::string& component : components) {
+  std::string directory = parts.driveRoot;
+  for (const std::string& component : posix::ResolveComponents(parts)) {
     directory += "/" + component;
     if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
       error.assign(errno, std::generic_category());

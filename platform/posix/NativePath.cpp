@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -95,13 +96,17 @@ WindowsPathParts SplitWindowsPath(const std::string& windowsPath) {
   return parts;
 }
 
-std::vector<std::string> ResolveComponents(const WindowsPathParts& parts) {
+namespace {
+
+// ResolveComponents, told with `asWrittenMissing` that the path as written (without a
+// trailing delimiter) is known not to exist, which saves stat-ing it again.
+std::vector<std::string> Resolve(const WindowsPathParts& parts, bool asWrittenMissing) {
   // Most paths are spelt as they exist, or all but their last component is (a file about to
   // be made): a stat or two settles those. Other paths are resolved a component at a time
   // from the drive's root, which also stops early for a long path of missing components.
   std::vector<std::string> resolved = parts.components;
   struct stat status {};
-  if (::stat(Join(parts.driveRoot, resolved).c_str(), &status) == 0) return resolved;
+  if (!asWrittenMissing && ::stat(Join(parts.driveRoot, resolved).c_str(), &status) == 0) return resolved;
   if (!resolved.empty()) resolved.pop_back();
   if (::stat(Join(parts.driveRoot, resolved).c_str(), &status) != 0) resolved.clear();
 
@@ -122,6 +127,10 @@ std::vector<std::string> ResolveComponents(const WindowsPathParts& parts) {
   return resolved;
 }
 
+}  // namespace
+
+std::vector<std::string> ResolveComponents(const WindowsPathParts& parts) { return Resolve(parts, false); }
+
 std::string NativePath(const std::string& windowsPath) {
   const WindowsPathParts parts = SplitWindowsPath(windowsPath);
   if (!parts.valid) return std::string();
@@ -132,8 +141,14 @@ bool StatWindowsPath(const std::string& windowsPath, struct stat& status) {
   const WindowsPathParts parts = SplitWindowsPath(windowsPath);
   if (!parts.valid) return false;
   // A path spelt as it exists needs no resolving, and most are.
-  return ::stat(JoinNative(parts, parts.components).c_str(), &status) == 0 ||
-         ::stat(JoinNative(parts, ResolveComponents(parts)).c_str(), &status) == 0;
+  if (::stat(JoinNative(parts, parts.components).c_str(), &status) == 0) return true;
+  const int error = errno;
+  const std::vector<std::string> resolved = Resolve(parts, !parts.trailingDelimiter);
+  if (resolved == parts.components) {  // spelt as written after all, which stat has answered
+    errno = error;
+    return false;
+  }
+  return ::stat(JoinNative(parts, resolved).c_str(), &status) == 0;
 }
 
 std::string NativeTempDirectory() {

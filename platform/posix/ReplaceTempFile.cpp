@@ -114,19 +114,36 @@ bool ReplaceTempFile::MakeNamed(mode_t permissions) {
   return false;
 }
 
-bool ReplaceTempFile::GiveName() {
+bool ReplaceTempFile::Link(const std::string& path) const {
   const std::string descriptor = "/proc/self/fd/" + std::to_string(fd_.Get());
+  // Through /proc any process may name its unnamed file; AT_EMPTY_PATH needs a privilege.
+  return ::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+         (errno == ENOENT && ::linkat(fd_.Get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0);
+}
+
+bool ReplaceTempFile::GiveName() {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string path = directory_ + "/" + RandomTempName();
-    // Through /proc any process may name its unnamed file; AT_EMPTY_PATH needs a privilege.
-    if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-        (errno == ENOENT && ::linkat(fd_.Get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)) {
-      path_ = path;
+    std::string path = directory_ + "/" + RandomTempName();
+    if (Link(path)) {
+      path_ = std::move(path);
       return true;
     }
     if (errno != EEXIST) return false;
   }
   return false;
+}
+
+bool ReplaceTempFile::Create(const std::string& nativeTarget) {
+  // A file without a name takes the target's name itself: the link fails rather than
+  // replace a file of that name, and leaves no temporary name to a kill.
+  if (path_.empty() && fd_.IsOpen()) {
+    if (Link(nativeTarget)) return fd_.Close();
+    if (errno != EEXIST) {
+      Discard();
+      return false;
+    }
+  }
+  return Replace(nativeTarget);
 }
 
 bool ReplaceTempFile::Replace(const std::string& nativeTarget) {

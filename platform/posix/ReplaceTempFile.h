@@ -3,8 +3,8 @@
 // A replace writes the new content to a temporary file in the target's directory and renames
 // it over the target, so that the target always holds the old or the new content whole.
 // Where the file system allows it, the temporary file is made without a name (O_TMPFILE) and
-// named `.xmlinstaller-XXXXXX` only for the rename, so that a process killed while writing it
-// leaves nothing behind. Elsewhere it has that name from the start, and a killed process leaves
+// named `.xmlinstaller-XXXXXX` only for the rename, or given the target's own name when there
+// is no target yet, so that a process killed while writing it leaves nothing behind. Elsewhere it has that name from the start, and a killed process leaves
 // it behind; while a replace works, it holds an exclusive lock on such a file, which ends with
 // the process however the process ends. So a file of that name that can be locked, and whose
 // status has not changed for a minute (a new file is locked at once, and naming an unnamed one
@@ -57,9 +57,16 @@ class ReplaceTempFile {
   /// what is there. False, with errno set, when that fails; the file is then gone.
   bool Replace(const std::string& nativeTarget);
 
+  /// Closes the file and gives it the name `nativeTarget` (in the same directory), which
+  /// nothing had a moment ago; a file that has taken that name since is replaced as by
+  /// Replace. False, with errno set, when that fails; the file is then gone.
+  bool Create(const std::string& nativeTarget);
+
  private:
   /// Makes the file under a new temporary name; false, with errno set, when none is free.
   bool MakeNamed(mode_t permissions);
+  /// Gives the unnamed file the name `path`; false, with errno set, when that fails.
+  bool Link(const std::string& path) const;
   bool GiveName();
   void Discard();
 

@@ -81,20 +81,19 @@ int CopyIntoDirectory(const std::string& source, const std::string& destination,
   const std::string nativeTarget = posix::NativePath(targetPath + sourceName);
   if (nativeTarget.empty()) return EINVAL;
   struct stat status {};
-  const std::string targetDirectory = DirectoryOf(nativeTarget);
-  if (::stat(targetDirectory.c_str(), &status) != 0) return LastError();
-  if (!S_ISDIR(status.st_mode)) return ENOTDIR;
-  if (::stat(nativeTarget.c_str(), &status) == 0 && status.st_dev == sourceStatus.st_dev &&
-      status.st_ino == sourceStatus.st_ino) {
+  // A missing target directory, or a file in its place, fails in the making of the
+  // temporary file (ENOENT, ENOTDIR).
+  const bool targetExists = ::stat(nativeTarget.c_str(), &status) == 0;
+  if (targetExists && status.st_dev == sourceStatus.st_dev && status.st_ino == sourceStatus.st_ino) {
     return EEXIST;  // a file copied onto itself
   }
 
   // The copy takes the source's permission bits as the umask leaves them, as a new file does.
-  posix::ReplaceTempFile temp(targetDirectory, sourceStatus.st_mode & 0777);
+  posix::ReplaceTempFile temp(DirectoryOf(nativeTarget), sourceStatus.st_mode & 0777);
   if (!temp.IsOpen()) return LastError();
   const struct timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
   if (!CopyBytes(in.Get(), temp.Fd(), progress) || ::futimens(temp.Fd(), times) != 0 ||
-      !temp.Replace(nativeTarget)) {
+      !(targetExists ? temp.Replace(nativeTarget) : temp.Create(nativeTarget))) {
     return LastError();
   }
   return 0;
