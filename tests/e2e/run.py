@@ -30,12 +30,16 @@ scenario.json keys (all optional):
     "log"       the log file the run writes, relative to the folder the program is started
                 in; its content must match expected.log of the scenario folder, with the
                 placeholders above and CR LF read as LF. A file expected.stdout, when there
-                is one, is the "stdout".
+                is one, is the "stdout". Both targets match the one expected.log, whose
+                placeholders stand only for the header's time, machine and user, the
+                program's folder and name, and the system's words for a failure: so the two
+                programs' logs list the same decisions.
     "console"   true when stdout and stderr are the program's own text (help, the plan of a
                 dry run), which stays where it is under Wine, rather than boxes
     "wine", "posix"  keys that hold on that target only, in place of those above
     "fixture"   another scenario whose folder this one starts from: its files, with this
-                folder's on top, and its "pe" and "times" beside this one's
+                folder's on top, its "pe" and "times" beside this one's, and its
+                expected.log where this folder has none
     "pe"        {"path": {"version": "1.2.3.4", "label": "text"}}: files to generate as PE
                 images with that version resource, the path relative to the scenario folder
                 (so also "expected/...").
@@ -144,12 +148,14 @@ class Scenario:
         self.name = os.path.basename(folder)
         with open(os.path.join(folder, "scenario.json"), encoding="utf-8") as f:
             self.spec = json.load(f)
+        self.fixture = Scenario(os.path.join(HERE, self.spec["fixture"])) if "fixture" in self.spec else None
+        self.folders = ([self.fixture.folder] if self.fixture else []) + [folder]
         self.expected_log = read_text(os.path.join(folder, "expected.log"))
+        if self.expected_log is None and self.fixture:
+            self.expected_log = self.fixture.expected_log
         stdout = read_text(os.path.join(folder, "expected.stdout"))
         if stdout is not None:
             self.spec["stdout"] = stdout
-        self.fixture = Scenario(os.path.join(HERE, self.spec["fixture"])) if "fixture" in self.spec else None
-        self.folders = ([self.fixture.folder] if self.fixture else []) + [folder]
         self.drives = sorted({entry[len("drive_"):] for folder in self.folders for entry in os.listdir(folder)
                               if entry.startswith("drive_") and len(entry) == len("drive_x")})
 

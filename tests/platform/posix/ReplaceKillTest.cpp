@@ -187,5 +187,21 @@ TEST_F(ReplaceKill, ATempFileNotPutInPlaceIsGone) {
   EXPECT_TRUE(TempFiles(directory).empty());
 }
 
+TEST_F(ReplaceKill, ANewFileTakesItsNameAndReplacesOneThatCameMeanwhile) {
+  const std::string directory = prefix_ + "/drive_c";
+  const auto put = [&](const std::string& name, const std::string& content) {
+    ReplaceTempFile temp(directory);
+    EXPECT_TRUE(temp.IsOpen());
+    EXPECT_EQ(::write(temp.Fd(), content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    if (name == "late.txt") MakeFile("drive_c/late.txt", "made by another process in the meantime");
+    return temp.Create(directory + "/" + name);
+  };
+  ASSERT_TRUE(put("fresh.txt", "fresh"));
+  ASSERT_TRUE(put("late.txt", "mine"));
+  EXPECT_EQ(ReadAll(directory + "/fresh.txt"), "fresh");
+  EXPECT_EQ(ReadAll(directory + "/late.txt"), "mine");
+  EXPECT_TRUE(TempFiles(directory).empty());
+}
+
 }  // namespace
 }  // namespace platform::posix
