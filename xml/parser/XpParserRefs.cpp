@@ -35,6 +35,14 @@ void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
   if (inLiteral && decls_.Entity(index).Kind == ekUnparsed) {
     reader_.Raise(XpMsg::UnparsedEntityInAttribute, rt::QuotedStr(name));
   }
+  // In content, replacement text without markup or references is character data as it
+  // stands: it joins the text buffer at once instead of being read again as an input.
+  const TXpEntityInfo& entity = decls_.Entity(index);
+  if (!inLiteral && entity.Kind == ekInternal && entity.Value.find_first_of(u"<&") == std::u16string::npos) {
+    BeginExpansion(index, name);
+    reader_.AppendText(entity.Value);
+    return;
+  }
   ExpandEntity(name, false, false);
 }
 

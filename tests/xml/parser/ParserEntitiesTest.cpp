@@ -1,6 +1,7 @@
 // Declared entities at work: circular references, unparsed and external entities, and the
 // limit on the text that expansion may produce.
 
+#include <algorithm>
 #include <string>
 
 #include "platform/CodePage.h"
@@ -42,6 +43,27 @@ TEST_F(ParserEntitiesTest, RepeatedReferencesAreNoCycle) {
             "DTDEnd\nDocTypeDecl \"r\" \"\" \"\"\nAttribute \"v\" \"xxx-x\" true\nPreserveSpace \"r\" false\n"
             "StartElement \"r\"\nCharData \"x-xx-x\"\nPreserveSpace \"r\" false\nStartElement \"r\"\nCharData \"x\"\n"
             "EndElement \"r\"\nCharData \"x\"\nEndElement \"r\"\n");
+}
+
+// Replacement text without markup joins the text in content directly; it reads as it does
+// behind an empty reference, which makes the parser read it as an input of its own.
+TEST_F(ParserEntitiesTest, PlainReplacementTextReadsAsAnInputWould) {
+  const std::string texts[] = {"A&#13;B", "]]>", "&#x1F600; 50%", "  &#10; ", ""};
+  for (const bool normalize : {true, false}) {
+    parser_.SetNormalizeData(normalize);
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(testing::Message() << text << " normalize " << normalize);
+      // The events from the document element on: the declarations differ by the reference.
+      const auto content = [this, &text](const std::string& more) {
+        const std::string events = Events(Document("<!ELEMENT r (r)*><!ENTITY none ''><!ENTITY e '" + text + more + "'>",
+                                                   "<r>&e;<r>x&e;&e;y</r></r>"));
+        return events.substr(std::min(events.find("\nDocTypeDecl"), events.size()));
+      };
+      const std::string direct = content("");
+      EXPECT_NE(direct.find("EndElement"), std::string::npos) << direct;
+      EXPECT_EQ(direct, content("&none;"));
+    }
+  }
 }
 
 TEST_F(ParserEntitiesTest, UnparsedEntityIsReportedNotRead) {
