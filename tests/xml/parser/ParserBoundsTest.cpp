@@ -46,14 +46,15 @@ TEST_F(ParserTest, OneMoreIsRefusedWithItsOwnError) {
 // Entities whose replacement text starts with a reference to the next keep one input open each.
 class ParserEntityNestingTest : public ParserTest {
  protected:
-  /// Declares e0 with text "x" and each e<i> as "&e<i-1>;x", then answers the error of a
-  /// document that references e<chain - 1>, or "(parsed)".
+  /// Declares e0 with text "<b/>" (markup, which is read as an input too) and each e<i> as
+  /// "&e<i-1>;x", then answers the error of a document that references e<chain - 1>, or
+  /// "(parsed)".
   std::string ChainOf(size_t chain) {
     parser_.Declare = [chain](DeclaringParser& parser) {
       for (size_t i = 0; i < chain; ++i) {
         auto entity = std::make_unique<TXpEntityInfo>();
         entity->Kind = ekInternal;
-        entity->Value = i == 0 ? u"x" : u"&e" + platform::SystemToWide(std::to_string(i - 1)) + u";x";
+        entity->Value = i == 0 ? u"<b/>" : u"&e" + platform::SystemToWide(std::to_string(i - 1)) + u";x";
         parser.AddEntity(u"e" + platform::SystemToWide(std::to_string(i)), std::move(entity));
       }
     };
