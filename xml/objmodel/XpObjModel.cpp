@@ -47,6 +47,7 @@ bool TXpObjModel::LoadSource(const std::string& sourceName) {
   building_.clear();
   building_.push_back(TXpNodeRef<TXpNode>::Share(document_.Get()));
   errorList_.Clear();
+  positions_.Clear();
   declaredStandalone_ = false;
   parser_->SetNormalizeData(normalizeData_);
   try {
@@ -69,6 +70,7 @@ bool TXpObjModel::LoadSource(const std::string& sourceName) {
 void TXpObjModel::DiscardPartialTree() {
   pendingAttributes_.clear();
   while (!building_.empty()) building_.pop_back();
+  positions_.Clear();
   document_->ClearChildNodes();
 }
 

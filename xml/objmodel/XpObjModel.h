@@ -13,12 +13,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/StringList.h"
 #include "xml/base/XpBase.h"
 #include "xml/dom/XpDOM.h"
+#include "xml/objmodel/XpElementPositions.h"
 #include "xml/objmodel/XpEntityResolver.h"
 #include "xml/objmodel/XpValidator.h"
 #include "xml/parser/XpParser.h"
@@ -50,6 +52,9 @@ class TXpObjModel : public TXpComponent {
   /// set, across loads; sorted, each name once (A-Z case ignored).
   const rt::TStringList& AttributeNames() const { return attributeNames_; }
   const rt::TStringList& ElementNames() const { return elementNames_; }
+  /// Where the start tag of `element` stands, when the last load read it while
+  /// TrackPositions was set; no value otherwise.
+  std::optional<TXpSourcePosition> StartTagPosition(const TXpNode* element) const { return positions_.Find(element); }
 
   // Published properties; the defaults are those of a new component.
   /// Byte size of the parser's read buffers; 8192.
@@ -86,6 +91,10 @@ class TXpObjModel : public TXpComponent {
   void SetTrackAttributes(bool value) { trackAttributes_ = value; }
   bool TrackElements() const { return trackElements_; }
   void SetTrackElements(bool value) { trackElements_ = value; }
+  /// Loads record where each element's start tag stands (StartTagPosition); false, as the
+  /// record costs memory for every element.
+  bool TrackPositions() const { return trackPositions_; }
+  void SetTrackPositions(bool value) { trackPositions_ = value; }
   /// Stored only: nothing here writes output. True.
   bool WriteUTF8Signature() const { return writeUTF8Signature_; }
   void SetWriteUTF8Signature(bool value) { writeUTF8Signature_ = value; }
@@ -163,6 +172,7 @@ class TXpObjModel : public TXpComponent {
   TXpNodeList styleSheets_;
   rt::TStringList attributeNames_;
   rt::TStringList elementNames_;
+  TXpElementPositions positions_;
 
   /// The standalone declaration of the last document's own XML declaration.
   bool declaredStandalone_ = false;
@@ -171,6 +181,7 @@ class TXpObjModel : public TXpComponent {
   bool raiseErrors_ = false;
   bool trackAttributes_ = false;
   bool trackElements_ = false;
+  bool trackPositions_ = false;
   bool writeUTF8Signature_ = true;
   TXpResolveEvent onResolveEntity_;
   TXpEntityResolver* entityResolver_ = nullptr;

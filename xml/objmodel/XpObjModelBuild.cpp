@@ -158,6 +158,7 @@ void TXpObjModel::HandleStartElement(const std::u16string& name) {
   // An attribute name that repeats replaces the earlier node, which is released here.
   for (const TXpNodeRef<TXpAttribute>& attribute : pendingAttributes_) element->SetAttributeNode(attribute.Get());
   pendingAttributes_.clear();
+  if (trackPositions_) positions_.Record(*element, parser_->StartTagPosition());
   AppendAndPush(std::move(element));
 }
 

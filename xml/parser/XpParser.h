@@ -82,6 +82,14 @@ using TXpDTDConditionalStartEvent = std::function<void(rt::TObject* oOwner, int 
 inline constexpr size_t kXpMaxElementDepth = 1024;  ///< elements open at once
 inline constexpr size_t kXpMaxAttributes = 1024;    ///< attributes written in one start tag
 
+/// Where a start tag stands: the name of the source read, and the line and column of its "<"
+/// there.
+struct TXpStartTagPosition {
+  std::string source;
+  int line = 0;
+  int column = 0;
+};
+
 /// Bits of ReadLiteral's flags.
 enum : int {
   lfReferences = 1,         ///< "&" starts a reference; without it "&" is an ordinary character
@@ -130,6 +138,10 @@ class TXpParser : public TXpComponent {
   bool IsStandalone() const { return standalone_; }
   /// An external parsed or unparsed entity was referenced.
   bool HasExternals() const { return hasExternals_; }
+  /// Where the start tag being reported stands, while OnAttribute and OnStartElement run. A
+  /// tag in an entity's replacement text stands where its source went on: just after the
+  /// reference that brought it.
+  const TXpStartTagPosition& StartTagPosition() const { return startTag_; }
 
   // Published events, called only when set.
   TXpAttributeEvent OnAttribute;
@@ -325,6 +337,10 @@ class TXpParser : public TXpComponent {
   std::vector<OpenElement> openElements_;
   /// Names of the attributes written in the current start tag.
   std::unordered_set<std::u16string> startTagAttributes_;
+  TXpStartTagPosition startTag_;
+  /// The context whose name startTag_ holds; forgotten when a source opens, as the new
+  /// context may take the address of one closed since.
+  const TXpBaseDirContext* startTagContext_ = nullptr;
 
   TXpDeclarations decls_;
 

@@ -182,6 +182,15 @@ void TXpParser::ParseComment() {
 
 void TXpParser::ParseElement() {
   OpenElement parent{currentElement_, currentContentType_, preserveSpace_};
+  // The "<" was the last character read, unless it came from an entity's text.
+  if (const TXpInCharFilter* source = reader_.NearestSource()) {
+    if (source->DirContext() != startTagContext_) {
+      startTagContext_ = source->DirContext();
+      startTag_.source = source->Location();
+    }
+    startTag_.line = source->Line();
+    startTag_.column = source->Column() - (source == &reader_.Current() ? 1 : 0);
+  }
   // One start tag with very many attributes must not make every later clear expensive.
   if (startTagAttributes_.bucket_count() > 1024)
     startTagAttributes_ = {};

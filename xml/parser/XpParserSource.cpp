@@ -62,6 +62,7 @@ bool TXpParser::ParseSource(const std::string& sourceName) {
 
 std::unique_ptr<TXpInCharFilter> TXpParser::OpenSource(const TXpBaseDirContext* base, const std::string& name) {
   auto context = std::make_unique<TXpDirContext>(base, name);
+  startTagContext_ = nullptr;
   std::unique_ptr<rt::TStream> stream;
   switch (context->Kind()) {
     case dkLocal:

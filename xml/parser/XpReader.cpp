@@ -108,8 +108,13 @@ bool TXpReader::IsReadingEntity(int entity) const {
 }
 
 const TXpBaseDirContext* TXpReader::NearestContext() const {
+  const TXpInCharFilter* source = NearestSource();
+  return source != nullptr ? source->DirContext() : nullptr;
+}
+
+const TXpInCharFilter* TXpReader::NearestSource() const {
   for (auto input = inputs_.rbegin(); input != inputs_.rend(); ++input) {
-    if (const TXpBaseDirContext* context = input->filter->DirContext()) return context;
+    if (input->filter->DirContext() != nullptr) return input->filter.get();
   }
   return nullptr;
 }

@@ -71,6 +71,8 @@ class TXpReader {
   /// The context of the nearest input that came from a source: the document, the external
   /// subset or an external entity. A source named in an entity's text resolves against it.
   const TXpBaseDirContext* NearestContext() const;
+  /// The nearest input that came from a source, or null outside a parse.
+  const TXpInCharFilter* NearestSource() const;
   /// The encoding of the current input, else of the last one closed.
   TXpCharEncoding Encoding() const { return current_ ? current_->OutCharSet() : lastEncoding_; }
 
