@@ -1,8 +1,10 @@
-// xpcheck --events: the line format of the event log, and the program's output and exit status.
+// xpcheck --events: the line format of the event log, and the program's output and exit status:
+// violations and parse errors, located with --explain, and the names it gives files.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -125,6 +127,82 @@ TEST(XpCheck, LoadFailuresPrintTheErrorListWithStatusOne) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "File no-such-file.xml could not be found\n");
   EXPECT_EQ(RunXpCheck("--events --canonical file.xml").status, 64);
+}
+
+TEST(XpCheck, ExplainLocatesEachViolationAtItsStartTagAndSaysWhatItMeans) {
+  const struct {
+    std::string document;
+    const char* explained;
+  } cases[] = {
+      {"<!DOCTYPE x [\n<!ELEMENT a (b)>\n<!ATTLIST a k (on|off) #REQUIRED>\n]>\n<a k='ON'>\n  <c/>\n</a>\n",
+       "F.xml:5:1: Error Code 4: (the document type's name is not the document element's)\n"
+       "F.xml:5:1: Error Code 12: k (the value is not one of those the attribute's declaration lists)\n"
+       "F.xml:6:3: Error Code 7: c (the element's name is nowhere in its parent's content model)\n"
+       "F.xml:5:1: Error Code 8: a (a child element that the content model requires is missing)\n"
+       "F.xml:6:3: Error Code 5: c (the element is not declared)\n"},
+      {"\n <a/>", "F.xml:2:2: Error Code 1: (the document has no document type declaration)\n"},
+      {"<!DOCTYPE a [<!ELEMENT a (b*)><!ELEMENT b EMPTY><!ATTLIST b f CDATA #FIXED 'x' r CDATA #REQUIRED>]>\n"
+       "<a>\n<b f='y'>t</b><b r='1' u='2'/></a>",
+       "F.xml:3:1: Error Code 11: f (the #FIXED attribute has another value than the declared one)\n"
+       "F.xml:3:1: Error Code 13: b (a #REQUIRED attribute is missing)\n"
+       "F.xml:3:1: Error Code 6: b (the element is declared EMPTY but has content)\n"
+       "F.xml:3:15: Error Code 15: u (the element's attribute-list declaration does not define the attribute)\n"},
+      {"<!DOCTYPE a [<!ELEMENT a (b)><!ELEMENT b EMPTY>]>\n<a x='1'><b/><b/></a>",
+       "F.xml:2:1: Error Code 10: a (the element has attributes but no attribute-list declaration)\n"
+       "F.xml:2:1: Error Code 9: a (the content model has no place for the children from here on)\n"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.document);
+    std::ofstream("F.xml", std::ios::binary) << row.document;
+    const ToolRun run = RunXpCheck("--explain F.xml");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, row.explained);
+  }
+  std::remove("F.xml");
+}
+
+TEST(XpCheck, ExplainLocatesParseErrorsWhereTheParserStopped) {
+  const std::string document = "<a>\n<b></a>";
+  const std::string located = "ExplainLocatesParseErrorsWhereTheParserStopped.xml:2:7: Mismatched end tag: ";
+  for (const char* options : {"--explain", "--explain --no-validate", "--events --explain"}) {
+    SCOPED_TRACE(options);
+    const ToolRun run = RunXpCheck(std::string(options) + " ExplainLocatesParseErrorsWhereTheParserStopped.xml", &document);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, located + "Start tag = \"b\" End tag = \"a\"\n");
+  }
+  // A failure at no place in a file names the file alone.
+  const ToolRun run = RunXpCheck("--explain no-such-file.xml");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "no-such-file.xml: File 'no-such-file.xml' could not be found\n");
+}
+
+TEST(XpCheck, MessagesNameFilesAsTheCommandLineDid) {
+  // The entity's file is named relative to the document, whose directory the command line
+  // writes in its own way; on POSIX systems paths are POSIX paths.
+  std::filesystem::create_directories("Named/sub");
+  std::ofstream("Named/doc.xml") << "<!DOCTYPE a [<!ENTITY e SYSTEM 'sub/part.ent'>]>\n<a>&e;</a>";
+  std::ofstream("Named/missing.xml") << "<!DOCTYPE a SYSTEM 'sub/missing.dtd'>\n<a/>";
+  std::ofstream("Named/sub/part.ent") << "<x>\n</y>";
+  const std::string mismatch = "Mismatched end tag: Start tag = \"x\" End tag = \"y\"";
+  const char separator = std::filesystem::path::preferred_separator;
+  const std::string absolute = std::filesystem::current_path().string() + separator + "Named" + separator;
+  const struct {
+    std::string arguments;
+    std::string err;
+  } cases[] = {
+      {"Named/../Named/doc.xml", "File: Named/../Named/sub/part.ent. Line: 2 Col: 4 Error: " + mismatch + "\n"},
+      {"--explain Named/../Named/doc.xml", "Named/../Named/sub/part.ent:2:4: " + mismatch + "\n"},
+      {"--explain " + absolute + "doc.xml", absolute + "sub" + separator + "part.ent:2:4: " + mismatch + "\n"},
+      {"Named/missing.xml", "File sub/missing.dtd could not be found\n"
+                            "File: sub/missing.dtd. Line: 0 Col: 0 Error: File 'Named/sub/missing.dtd' could not be found\n"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.arguments);
+    const ToolRun run = RunXpCheck(row.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, row.err);
+  }
+  std::filesystem::remove_all("Named");
 }
 
 TEST(XpCheck, VersionIsTheProducts) {

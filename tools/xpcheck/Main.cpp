@@ -1,16 +1,18 @@
 // xpcheck: runs the XML processor over one file and prints what it sees.
 //
-//   xpcheck [--no-validate] [--canonical] [--raw] [--nonet] [--timeouts C,S] [--catalog CATALOG]...
-//           [--no-catalog] FILE
+//   xpcheck [--no-validate] [--canonical] [--raw] [--explain] [--nonet] [--timeouts C,S]
+//           [--catalog CATALOG]... [--no-catalog] FILE
 //       loads FILE into the object model and validates it against its DTD; each violation
 //       prints "Error Code N: name" on standard error, as the installer words it.
+//       --explain starts each violation and parse error with its place, "FILE:LINE:COL: ", and
+//       ends a violation with what its code means (XpReport.h).
 //       --canonical prints the loaded document on standard output in the canonical form of
 //       the W3C test suite; --no-validate stops after the load.
 //       The DTD and external entities are first looked up in XML catalogs: those listed in
 //       XML_CATALOG_FILES (separated by spaces), else /etc/xml/catalog. --catalog consults
 //       CATALOG before those; --no-catalog leaves them out. A catalog that cannot be read is
 //       skipped with a warning.
-//   xpcheck --events [--raw] [--nonet] [--timeouts C,S] FILE
+//   xpcheck --events [--raw] [--explain] [--nonet] [--timeouts C,S] FILE
 //       every parser event, one line each, on standard output; sources are read as named,
 //       without catalogs
 //   xpcheck --version
@@ -20,7 +22,8 @@
 // nothing over http or ftp: such a reference fails at once. --timeouts C,S waits C seconds for
 // a connection and S for a server that stops sending (10,30 without it). A parse error
 // prints the error lines on standard error with exit status 1; violations give status 2;
-// otherwise the status is 0. Wrong usage exits with status 64.
+// otherwise the status is 0. Wrong usage exits with status 64. Messages name files as the
+// command line did, and on POSIX systems by POSIX paths (XpUserPaths.h).
 
 #include <chrono>
 #include <cstdio>
@@ -29,11 +32,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/CodePage.h"
 #include "runtime/IntConv.h"
 #include "runtime/ProductVersion.h"
 #include "tools/xpcheck/XpCanonical.h"
 #include "tools/xpcheck/XpEventLog.h"
+#include "tools/xpcheck/XpReport.h"
 #include "xml/catalog/XpCatalog.h"
 #include "xml/objmodel/XpObjModel.h"
 #include "xml/parser/XpInet.h"
@@ -41,9 +44,9 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: xpcheck [--no-validate] [--canonical] [--raw] [--nonet] [--timeouts C,S] [--catalog CATALOG]...\n"
-    "               [--no-catalog] FILE\n"
-    "       xpcheck --events [--raw] [--nonet] [--timeouts C,S] FILE\n"
+    "usage: xpcheck [--no-validate] [--canonical] [--raw] [--explain] [--nonet] [--timeouts C,S]\n"
+    "               [--catalog CATALOG]... [--no-catalog] FILE\n"
+    "       xpcheck --events [--raw] [--explain] [--nonet] [--timeouts C,S] FILE\n"
     "       xpcheck --version\n";
 constexpr int kWrongUsage = 64;
 
@@ -52,6 +55,7 @@ struct Options {
   bool raw = false;
   bool validate = true;
   bool canonical = false;
+  bool explain = false;
   bool network = true;
   platform::InternetTimeouts timeouts = xp::kXpNetworkTimeouts;
   bool systemCatalogs = true;
@@ -96,25 +100,28 @@ class BufferedOutput {
   std::string buffer_;
 };
 
-int PrintEvents(const std::string& file, bool raw) {
-  BufferedOutput output;
-  xp::TXpParser parser(nullptr);
-  parser.SetNormalizeData(!raw);
-  xp::AttachEventLog(parser, [&output](const std::string& line) { output.WriteLine(line); });
-  bool parsed = false;
-  try {
-    parsed = parser.ParseSource(file);
-  } catch (const xp::EXpException&) {
-    // A source that cannot be opened is raised after it is listed; the list tells.
-    if (parser.ErrorLines().Count() == 0) throw;
-  }
-  output.Flush();
-  for (int i = 0; i < parser.ErrorLines().Count(); ++i) std::fprintf(stderr, "%s\n", parser.ErrorLines()[i].c_str());
-  return parsed ? 0 : 1;
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void PrintLines(const rt::TStringList& lines) {
-  for (int i = 0; i < lines.Count(); ++i) std::fprintf(stderr, "%s\n", lines[i].c_str());
+int PrintEvents(const Options& options) {
+  BufferedOutput output;
+  xp::TXpParser parser(nullptr);
+  parser.SetNormalizeData(!options.raw);
+  parser.SetRaiseErrors(true);
+  xp::AttachEventLog(parser, [&output](const std::string& line) { output.WriteLine(line); });
+  const xp::TXpCheckReport report(options.file, options.explain);
+  try {
+    if (parser.ParseSource(options.file)) return 0;
+    output.Flush();
+    PrintLines(report.FailureLines(parser.ErrorLines(), nullptr));
+  } catch (const xp::EXpException& failure) {
+    // A failure that the parser did not list is not the document's.
+    if (parser.ErrorLines().Count() == 0) throw;
+    output.Flush();
+    PrintLines(report.FailureLines(parser.ErrorLines(), &failure));
+  }
+  return 1;
 }
 
 /// Loads the file as the installer would, then validates it.
@@ -127,11 +134,19 @@ int CheckDocument(const Options& options) {
   xp::TXpCatalogResolver resolver(catalogs, [](const std::string& warning) {
     std::fprintf(stderr, "xpcheck: warning: %s\n", warning.c_str());
   });
+  const xp::TXpCheckReport report(options.file, options.explain);
   xp::TXpObjModel model(nullptr);
   model.SetNormalizeData(!options.raw);
   model.SetEntityResolver(&resolver);
-  if (!model.LoadSource(options.file)) {
-    PrintLines(model.ErrorList());
+  model.SetRaiseErrors(true);
+  model.SetTrackPositions(options.explain && options.validate);
+  try {
+    if (!model.LoadSource(options.file)) {
+      PrintLines(report.FailureLines(model.ErrorList(), nullptr));
+      return 1;
+    }
+  } catch (const std::exception& failure) {
+    PrintLines(report.FailureLines(model.ErrorList(), &failure));
     return 1;
   }
   if (options.canonical) {
@@ -139,10 +154,9 @@ int CheckDocument(const Options& options) {
     std::fwrite(canonical.data(), 1, canonical.size(), stdout);
   }
   if (!options.validate) return 0;
-  rt::TStringList violations;
-  model.OnInvalidDocument = [&violations](rt::TObject*, int code, xp::TXpNode* node, bool&) {
-    violations.Add("Error Code " + std::to_string(code) + ": " +
-                   (node != nullptr ? platform::WideToSystem(node->NodeName()) : std::string()));
+  std::vector<std::string> violations;
+  model.OnInvalidDocument = [&violations, &report, &model](rt::TObject*, int code, xp::TXpNode* node, bool&) {
+    violations.push_back(report.ViolationLine(model, code, node));
   };
   const bool valid = model.Validate();
   PrintLines(violations);
@@ -168,6 +182,8 @@ int main(int argc, char** argv) {
       options.validate = false;
     else if (argument == "--canonical")
       options.canonical = true;
+    else if (argument == "--explain")
+      options.explain = true;
     else if (argument == "--nonet")
       options.network = false;
     else if (argument == "--timeouts")
@@ -191,7 +207,7 @@ int main(int argc, char** argv) {
   xp::SetNetworkAccess(options.network);
   xp::SetNetworkTimeouts(options.timeouts);
   try {
-    return options.events ? PrintEvents(options.file, options.raw) : CheckDocument(options);
+    return options.events ? PrintEvents(options) : CheckDocument(options);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
