@@ -80,8 +80,9 @@ TXpElementInfo& TXpDeclarations::AddElementInfo(const std::u16string& name, int 
                                                 const std::u16string& model) {
   auto& slot = elements_[name];
   if (!slot) slot = std::make_unique<TXpElementInfo>();
-  if (contentType != ctNone) slot->ContentType = contentType;
-  if (!model.empty()) slot->ContentModel = model;
+  // The first declaration of an element type binds, as the validator reads it.
+  if (contentType != ctNone && slot->ContentType == ctNone) slot->ContentType = contentType;
+  if (!model.empty() && slot->ContentModel.empty()) slot->ContentModel = model;
   return *slot;
 }
 

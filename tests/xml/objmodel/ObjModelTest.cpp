@@ -266,6 +266,15 @@ TEST_F(ObjModelTest, CharacterDataInElementContentIsKeptForValidation) {
   EXPECT_EQ(reports, "9:r 6:a ");
 }
 
+// Whitespace is dropped by the element type's first declaration, the one validation reads.
+TEST_F(ObjModelTest, WhitespaceFollowsTheFirstElementDeclaration) {
+  model_.SetNormalizeData(false);
+  ASSERT_TRUE(Load("<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT r (a)*><!ELEMENT a (b)*><!ELEMENT a ANY>]>"
+                   "<r> <a> </a> </r>"))
+      << model_.ErrorList().Text();
+  EXPECT_EQ(Dump(*model_.RootElement()), "r(\" \" a \" \")");
+}
+
 TEST_F(ObjModelTest, UnparsedEntityReferenceBecomesAnEntityReferenceNode) {
   ASSERT_TRUE(Load("<!DOCTYPE r [<!NOTATION n SYSTEM 'v'><!ENTITY u SYSTEM 'u.bin' NDATA n>"
                    "<!ATTLIST r f ENTITY #IMPLIED>]><r f='u'><a/>&u;</r>"))

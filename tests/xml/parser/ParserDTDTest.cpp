@@ -103,9 +103,9 @@ TEST_F(ParserDTDTest, TheFirstDefinitionOfAnAttributeBindsAndEveryAttlistCounts)
   EXPECT_NE(Events("<!DOCTYPE a [<!ATTLIST a x CDATA #IMPLIED><!ATTLIST a x NMTOKEN #IMPLIED>]><a x=' v '/>")
                 .find("Attribute \"x\" \" v \" true"),
             std::string::npos);
-  // A later declaration of an element replaces its content model.
+  // So does the first declaration of an element type, its content model.
   EXPECT_EQ(RecordedModel("<!ELEMENT a (b)><!ATTLIST a x CDATA #IMPLIED><!ELEMENT a (c)*><!ELEMENT A EMPTY>", u"a"),
-            u"(c)*");
+            u"(b)");
 }
 
 TEST_F(ParserDTDTest, AttributeValuesAndDefaultsAreNormalisedAlike) {
