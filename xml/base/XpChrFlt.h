@@ -137,17 +137,17 @@ class TXpInCharFilter : public TXpBaseCharFilter {
     return peekCache_;
   }
   /// Consumes the characters ahead while each is plain (a BMP character that needs no line-end
-  /// or decoding care) and `more` holds for it, appending each to `text`; answers how many.
-  /// It stops before any other character, which a peek then reads, and takes nothing while
-  /// a peeked character is not yet consumed.
-  /// `more` must not raise; it may look at `text`, which holds every character taken so far.
+  /// or decoding care) and `more` holds for it, appending them to `text`, at most `limit`;
+  /// answers how many. It stops before any other character, which a peek then reads, and
+  /// takes nothing while a peeked character is not yet consumed.
+  /// `more` must not raise; it sees each character before any of the run is appended.
   template <typename More>
-  size_t TakePlainRun(std::u16string& text, More more) {
+  size_t TakePlainRun(std::u16string& text, More more, size_t limit = SIZE_MAX) {
     if (pushBack_ != kNoChar) return 0;
     switch (format_) {
-      case ffUTF16LE: return TakePlainUnits<2>(text, more, [](const uint8_t* at) { return at[0] | at[1] << 8; });
-      case ffUTF16BE: return TakePlainUnits<2>(text, more, [](const uint8_t* at) { return at[0] << 8 | at[1]; });
-      default: return TakePlainUnits<1>(text, more, [](const uint8_t* at) { return at[0] < 0x80 ? at[0] : -1; });
+      case ffUTF16LE: return TakePlainUnits<2>(text, more, limit, [](const uint8_t* at) { return at[0] | at[1] << 8; });
+      case ffUTF16BE: return TakePlainUnits<2>(text, more, limit, [](const uint8_t* at) { return at[0] << 8 | at[1]; });
+      default: return TakePlainUnits<1>(text, more, limit, [](const uint8_t* at) { return at[0] < 0x80 ? at[0] : -1; });
     }
   }
 
@@ -221,31 +221,32 @@ class TXpInCharFilter : public TXpBaseCharFilter {
     return plain ? c : -1;
   }
   /// The loop of TakePlainRun for units of `Width` bytes, read by `unitAt` (-1 for a byte
-  /// that starts no plain character). The position is kept in locals and stored once.
+  /// that starts no plain character). The run is found first, counting its line ends, and
+  /// then appended in one step; the position is stored once.
   template <int Width, typename More, typename UnitAt>
-  size_t TakePlainUnits(std::u16string& text, More& more, UnitAt unitAt) {
+  size_t TakePlainUnits(std::u16string& text, More& more, size_t limit, UnitAt unitAt) {
     const uint8_t* const bytes = buffer_.get();
     // A unit must lie whole in the held bytes, and reads stop where a refill is due.
-    const int end = std::min(readLimit_, bytesInBuffer_ - (Width - 1));
+    int end = std::min(readLimit_, bytesInBuffer_ - (Width - 1));
+    if (end > index_ && limit < static_cast<size_t>(end - index_) / Width) end = index_ + static_cast<int>(limit) * Width;
     int at = index_;
-    int line = line_;
-    int column = column_;
+    int lastLineEnd = -1;  ///< where the run's last LF is
     for (; at < end; at += Width) {
       const int32_t c = unitAt(bytes + at);
       const bool plain = c >= 0x20 ? c < 0xD800 || (c > 0xDFFF && c <= 0xFFFD) : c == 0x09 || c == 0x0A;
       if (!plain || !more(static_cast<char16_t>(c))) break;
-      text.push_back(static_cast<char16_t>(c));
       if (c == 0x0A) {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
+        ++line_;
+        lastLineEnd = at;
       }
     }
     const size_t taken = static_cast<size_t>((at - index_) / Width);
+    const size_t length = text.size();
+    text.resize(length + taken);
+    char16_t* out = text.data() + length;
+    for (int from = index_; from < at; from += Width) *out++ = static_cast<char16_t>(unitAt(bytes + from));
+    column_ = lastLineEnd < 0 ? column_ + static_cast<int>(taken) : (at - lastLineEnd) / Width;
     index_ = at;
-    line_ = line;
-    column_ = column;
     return taken;
   }
   /// Moves Line and Column past a character that has been read.

@@ -211,9 +211,8 @@ std::u16string TXpReader::ReadName(bool startRule) {
     if (name.size() == kXpMaxNameLength) Raise(TXpMessage::Formatted(XpMsg::NameTooLong, {kXpMaxNameLength}));
     name.push_back(c);
     SkipChar();
-    current_->TakePlainRun(name, [&name](char16_t following) {
-      return name.size() < kXpMaxNameLength && UnitIsNameChar(false, following);
-    });
+    current_->TakePlainRun(name, [](char16_t following) { return UnitIsNameChar(false, following); },
+                           kXpMaxNameLength - name.size());
   }
 }
 

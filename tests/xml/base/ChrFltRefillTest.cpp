@@ -142,9 +142,13 @@ TEST(InCharFilterRefill, PlainRunsStopWhereTheCallerSays) {
   EXPECT_EQ(filter->PeekNextChar(), u'|');
   EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }), 0u);
   filter->SkipPeekedChar();
-  // The caller may look at what the run has taken so far.
-  EXPECT_EQ(filter->TakePlainRun(text, [&text](char16_t) { return text.size() < 6; }), 1u);
+  // The caller may bound the run's length.
+  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }, 1), 1u);
   EXPECT_EQ(text, u"ab\ncde");
+  EXPECT_EQ(filter->Column(), 5);
+  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }, 0), 0u);
+  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }), 1u);
+  EXPECT_EQ(text, u"ab\ncdef");
 }
 
 TEST(InCharFilterRefill, StreamOfExactlyTheBufferSizeEnds) {
