@@ -101,12 +101,18 @@ bool TXpDeclarations::AddAttributeInfo(const std::u16string& elementName, const 
 }
 
 int TXpDeclarations::DeclaredContentType(std::u16string_view elementName) const {
-  const TXpElementInfo* element = ElementInfo(elementName);
+  return DeclaredContentType(ElementInfo(elementName));
+}
+
+int TXpDeclarations::DeclaredContentType(const TXpElementInfo* element) {
   return element == nullptr || element->ContentType == ctNone ? ctAny : element->ContentType;
 }
 
 int TXpDeclarations::DeclaredAttributeType(std::u16string_view elementName, std::u16string_view attrName) const {
-  const TXpElementInfo* element = ElementInfo(elementName);
+  return DeclaredAttributeType(ElementInfo(elementName), attrName);
+}
+
+int TXpDeclarations::DeclaredAttributeType(const TXpElementInfo* element, std::u16string_view attrName) {
   const TXpAttributeInfo* attribute = element ? element->FindAttribute(attrName) : nullptr;
   return attribute ? attribute->AttrType : atUndeclared;
 }

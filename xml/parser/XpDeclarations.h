@@ -108,8 +108,11 @@ class TXpDeclarations {
                         std::unique_ptr<TXpAttributeInfo> info);
   /// The declared content type of an element; ANY for one declared without a type or not at all.
   int DeclaredContentType(std::u16string_view elementName) const;
+  /// The same from the element's record, null for an element not declared.
+  static int DeclaredContentType(const TXpElementInfo* element);
   /// The declared type of an attribute, atUndeclared for none.
   int DeclaredAttributeType(std::u16string_view elementName, std::u16string_view attrName) const;
+  static int DeclaredAttributeType(const TXpElementInfo* element, std::u16string_view attrName);
 
   // ---- Notations ---------------------------------------------------------------------------
 

@@ -33,6 +33,7 @@ bool TXpDeclarations::ChargeExpansion(int index) {
 uint64_t TXpDeclarations::ExpandedLength(int root) {
   // Declarations made since the lengths were worked out may resolve references they missed.
   if (expandedLengths_.size() != entities_.size()) expandedLengths_.assign(entities_.size(), kUnknownLength);
+  if (expandedLengths_[static_cast<size_t>(root)] != kUnknownLength) return expandedLengths_[static_cast<size_t>(root)];
   struct Pending {
     size_t entity;
     size_t scanned;   ///< how much of its value is counted

@@ -247,7 +247,8 @@ class TXpParser : public TXpComponent {
   void ParseElement();
   /// Reads one attribute and reports it; answers false when the tag already had its name.
   bool ParseAttribute(std::u16string& xmlSpace, bool& xmlSpaceWritten);
-  void ReportDefaultedAttributes(const std::u16string& elementName);
+  /// Reports the defaults of the attributes the start tag leaves out.
+  void ReportDefaultedAttributes();
   void ApplySpaceHandling(const std::u16string& elementName, const std::u16string* xmlSpace);
   /// Reads content until the end tag of the element open at entry.
   void ParseContent();
@@ -331,6 +332,8 @@ class TXpParser : public TXpComponent {
 
   // The element being parsed, and those it is nested in.
   std::u16string currentElement_;
+  /// The declarations of the element whose start tag is being read, or null.
+  const TXpElementInfo* startTagDecl_ = nullptr;
   int currentContentType_ = ctNone;
   bool preserveSpace_ = false;
   bool inCDATA_ = false;

@@ -200,7 +200,8 @@ void TXpParser::ParseElement() {
   const std::u16string name = ReadNameWithPE(true);
   if (name.empty()) reader_.Raise(XpMsg::InvalidElementName, u"''");
   currentElement_ = name;
-  currentContentType_ = decls_.DeclaredContentType(name);
+  startTagDecl_ = decls_.ElementInfo(name);
+  currentContentType_ = TXpDeclarations::DeclaredContentType(startTagDecl_);
 
   std::u16string xmlSpace;
   bool xmlSpaceWritten = false;
@@ -213,7 +214,7 @@ void TXpParser::ParseElement() {
       reader_.Raise(TXpMessage::Formatted(XpMsg::TooManyAttributes, {kXpMaxAttributes, platform::WideToSystem(rt::QuotedStr(name))}));
     }
   }
-  ReportDefaultedAttributes(name);
+  ReportDefaultedAttributes();
   ApplySpaceHandling(name, xmlSpaceWritten ? &xmlSpace : nullptr);
 
   if (reader_.ReadChar() == u'/') {
@@ -233,7 +234,7 @@ void TXpParser::ParseElement() {
 
 bool TXpParser::ParseAttribute(std::u16string& xmlSpace, bool& xmlSpaceWritten) {
   const std::u16string name = ReadNameWithPE(true);
-  const int type = decls_.DeclaredAttributeType(currentElement_, name);
+  const int type = TXpDeclarations::DeclaredAttributeType(startTagDecl_, name);
   reader_.ReadEq();
   const std::u16string value = ReadAttributeValue(type);
   if (OnAttribute) OnAttribute(this, name, value, true);
@@ -257,11 +258,9 @@ std::u16string TXpParser::ReadAttributeValue(int attrType) {
   return value;
 }
 
-void TXpParser::ReportDefaultedAttributes(const std::u16string& elementName) {
-  if (!OnAttribute) return;
-  const TXpElementInfo* element = decls_.ElementInfo(elementName);
-  if (element == nullptr) return;
-  for (const auto& [attrName, info] : element->Attributes) {
+void TXpParser::ReportDefaultedAttributes() {
+  if (!OnAttribute || startTagDecl_ == nullptr) return;
+  for (const auto& [attrName, info] : startTagDecl_->Attributes) {
     if (startTagAttributes_.contains(attrName)) continue;
     if (info->DefaultKind == dvLiteral || info->DefaultKind == dvFixed) {
       OnAttribute(this, attrName, info->DefaultText, false);
@@ -270,11 +269,8 @@ void TXpParser::ReportDefaultedAttributes(const std::u16string& elementName) {
 }
 
 void TXpParser::ApplySpaceHandling(const std::u16string& elementName, const std::u16string* xmlSpace) {
-  std::u16string value;
-  if (xmlSpace != nullptr)
-    value = *xmlSpace;
-  else
-    GetDefaultValue(elementName, u"xml:space", value);
+  const TXpAttributeInfo* declared = startTagDecl_ ? startTagDecl_->FindAttribute(u"xml:space") : nullptr;
+  const std::u16string_view value = xmlSpace ? *xmlSpace : declared ? declared->DefaultText : std::u16string_view();
   if (value == u"preserve")
     preserveSpace_ = true;
   else if (value == u"default")

@@ -1,6 +1,8 @@
 // TXpParser: references, their expansion, the entity table's virtual face and the attribute
 // values that depend on declarations.
 
+#include <algorithm>
+
 #include "platform/CodePage.h"
 #include "runtime/Quote.h"
 #include "xml/parser/XpParser.h"
@@ -38,7 +40,8 @@ void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
   // In content, replacement text without markup or references is character data as it
   // stands: it joins the text buffer at once instead of being read again as an input.
   const TXpEntityInfo& entity = decls_.Entity(index);
-  if (!inLiteral && entity.Kind == ekInternal && entity.Value.find_first_of(u"<&") == std::u16string::npos) {
+  const auto plain = [](char16_t c) { return c != u'<' && c != u'&'; };
+  if (!inLiteral && entity.Kind == ekInternal && std::all_of(entity.Value.begin(), entity.Value.end(), plain)) {
     BeginExpansion(index, name);
     reader_.AppendText(entity.Value);
     return;
