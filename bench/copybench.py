@@ -23,7 +23,7 @@ and the driver prints every round and then the best of the rounds for each run, 
 to the best cp -a into an empty folder. Last come the ratios that the goals are about, each
 taken between two runs of one round (so under much the same load): an installer into an
 empty folder to cp -a into one, an installer over its copies to cp -a over its copies, and
-an installer writing a log to the same installer without; the median and the best of the
+an installer writing a log to the same installer without; their median and range over the
 rounds.
 
     copybench.py [--program build-rel/bin/xmlinstaller ...] [--files 2000] [--mb 1024]
@@ -187,17 +187,17 @@ def print_table(title, timings, pick, note):
 
 
 def print_paired_ratios(timings, pairs, rounds):
-    """One row per pair of runs (label, measured, reference): the ratios of the two runs'
-    timings taken within each round, whose runs shared the machine's load most closely, as
-    the median and the best of the rounds."""
-    print(f"Ratios within a round (median and best of {rounds} rounds):\n")
-    print("| Ratio | Goal | Wall, median | Wall, best | Processor, median | Processor, best |")
+    """One row per pair of runs (label, goal, measured, reference): the ratios of the two
+    runs' timings taken within each round, whose runs shared the machine's load most closely,
+    as their median and their range over the rounds."""
+    print(f"Ratios within a round (median and range over {rounds} rounds):\n")
+    print("| Ratio | Goal | Wall, median | Wall, range | Processor, median | Processor, range |")
     print("|---|---:|---:|---:|---:|---:|")
     for label, goal, measured, reference in pairs:
         cells = []
         for column in range(2):
             ratios = sorted(run[column] / base[column] for run, base in zip(timings[measured], timings[reference]))
-            cells += [f"{statistics.median(ratios):.3f}", f"{ratios[0]:.3f}"]
+            cells += [f"{statistics.median(ratios):.2f}", f"{ratios[0]:.2f} to {ratios[-1]:.2f}"]
         print(f"| {label} | ≤ {goal:.2f} | " + " | ".join(cells) + " |")
     print()
 
