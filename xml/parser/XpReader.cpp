@@ -34,9 +34,17 @@ bool IsNameTerminator(char16_t c) { return c < kNameTerminators.size() && kNameT
 /// Removes the separators at both ends of `text` and turns each run of them inside into one space.
 template <typename IsSeparator>
 void CollapseRuns(std::u16string& text, IsSeparator isSeparator) {
-  size_t out = 0;
+  // The text up to the first separator that must go or change is left as it stands: most
+  // text is single words between single spaces, and is only read.
+  const size_t length = text.size();
+  size_t at = 0;
+  while (at < length && !(isSeparator(text[at]) && (text[at] != u' ' || at == 0 || at + 1 == length || isSeparator(text[at + 1]))))
+    ++at;
+  if (at == length) return;
+  size_t out = at;
   bool pendingSpace = false;
-  for (const char16_t c : text) {
+  for (; at < length; ++at) {
+    const char16_t c = text[at];
     if (isSeparator(c)) {
       pendingSpace = out > 0;
       continue;

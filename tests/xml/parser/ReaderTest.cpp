@@ -98,5 +98,31 @@ TEST_F(ReaderTest, RequiredTextMayBeAReferenceToIt) {
   EXPECT_EQ(Raised([&] { reader_.Require(u">"); }), std::pair(XpMsg::ExpectedString, std::string("1:11")));
 }
 
+TEST(ReaderText, NormalizingTrimsAndCollapsesWhitespaceRuns) {
+  const struct {
+    std::u16string text;
+    std::u16string normalized;
+    std::u16string spacesCollapsed;
+  } cases[] = {
+      {u"", u"", u""},
+      {u"one two three", u"one two three", u"one two three"},
+      {u" lead", u"lead", u"lead"},
+      {u"trail ", u"trail", u"trail"},
+      {u"   ", u"", u""},
+      {u"a  b", u"a b", u"a b"},
+      {u"a\tb", u"a b", u"a\tb"},
+      {u"a \n b\r\n", u"a b", u"a \n b\r\n"},
+      {u"one two  three \t", u"one two three", u"one two three \t"},
+  };
+  for (const auto& row : cases) {
+    std::u16string normalized = row.text;
+    TXpReader::NormalizeText(normalized);
+    EXPECT_EQ(normalized, row.normalized);
+    std::u16string spacesCollapsed = row.text;
+    TXpReader::CollapseSpaces(spacesCollapsed);
+    EXPECT_EQ(spacesCollapsed, row.spacesCollapsed);
+  }
+}
+
 }  // namespace
 }  // namespace xp
