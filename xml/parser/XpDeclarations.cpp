@@ -54,14 +54,14 @@ void TXpDeclarations::Clear() {
   elements_.clear();
   notations_.clear();
   entities_.clear();
-  firstEntity_.clear();
   firstGeneralEntity_.clear();
+  firstParameterEntity_.clear();
 }
 
 // ---- Entities ------------------------------------------------------------------------------
 
 int TXpDeclarations::FindEntity(std::u16string_view name, bool wantParameter) const {
-  const auto& index = wantParameter ? firstEntity_ : firstGeneralEntity_;
+  const auto& index = wantParameter ? firstParameterEntity_ : firstGeneralEntity_;
   const auto found = index.find(std::u16string(name));
   return found == index.end() ? -1 : found->second;
 }
@@ -69,8 +69,7 @@ int TXpDeclarations::FindEntity(std::u16string_view name, bool wantParameter) co
 void TXpDeclarations::AddEntity(const std::u16string& name, std::unique_ptr<TXpEntityInfo> entity) {
   if (FindEntity(name, entity->IsParameter) >= 0) return;
   const int index = static_cast<int>(entities_.size());
-  firstEntity_.emplace(name, index);
-  if (!entity->IsParameter) firstGeneralEntity_.emplace(name, index);
+  (entity->IsParameter ? firstParameterEntity_ : firstGeneralEntity_).emplace(name, index);
   entities_.emplace_back(name, std::move(entity));
 }
 

@@ -88,8 +88,8 @@ class TXpDeclarations {
 
   // ---- Entities ----------------------------------------------------------------------------
 
-  /// Index of the first entity called `name` (exact case) that is general, or of any kind
-  /// when `wantParameter`; -1 when there is none.
+  /// Index of the first general entity called `name`, or of the first parameter entity when
+  /// `wantParameter`; -1 when there is none. The two kinds are named apart.
   int FindEntity(std::u16string_view name, bool wantParameter) const;
   const TXpEntityInfo& Entity(int index) const { return *entities_[static_cast<size_t>(index)].second; }
   /// Records an entity unless FindEntity(name, its IsParameter) finds one: the first wins.
@@ -143,8 +143,8 @@ class TXpDeclarations {
   ElementTable elements_;
   NotationTable notations_;
   std::vector<std::pair<std::u16string, std::unique_ptr<TXpEntityInfo>>> entities_;
-  std::unordered_map<std::u16string, int> firstEntity_;         ///< name -> first entity of any kind
-  std::unordered_map<std::u16string, int> firstGeneralEntity_;  ///< name -> first general entity
+  std::unordered_map<std::u16string, int> firstGeneralEntity_;    ///< name -> first general entity
+  std::unordered_map<std::u16string, int> firstParameterEntity_;  ///< name -> first parameter entity
 
   uint64_t expansionFloor_ = 10 * 1024 * 1024;
   uint64_t expansionRatio_ = 100;

@@ -96,6 +96,7 @@ enum : int {
   lfExpandEntities = 2,     ///< general entity references are expanded, not kept as written
   lfWhitespaceToSpace = 4,  ///< each TAB, LF and CR read, written or from replacement text, is a space
   lfNormalize = 8,          ///< leading and trailing spaces go, and each run of spaces becomes one
+  lfParameterRefs = 16,     ///< an entity value: "%" starts a parameter-entity reference, read in place
 };
 
 class TXpParser : public TXpComponent {
@@ -268,11 +269,13 @@ class TXpParser : public TXpComponent {
   /// false when the location is of no known kind.
   bool PushSource(const std::u16string& location);
   /// Parses markup declarations until the input that is current at entry is exhausted.
-  void ParseDeclarationsToEndOfInput(bool internal);
-  void ParseExternalId(bool systemOptional, std::u16string& publicId, std::u16string& systemId);
-  void ParseMarkupDecl(bool internal);
+  void ParseDeclarationsToEndOfInput();
+  /// Reads an external identifier, if one stands here; answers whether one did. Either
+  /// literal may be empty.
+  bool ParseExternalId(bool systemOptional, std::u16string& publicId, std::u16string& systemId);
+  void ParseMarkupDecl();
   /// A parameter-entity reference standing where a declaration may.
-  void ParseDeclPEReference(bool internal);
+  void ParseDeclPEReference();
   void ParseConditionalSection();
   void ParseIgnoredSection();
   void ParseEntityDecl();
@@ -280,10 +283,12 @@ class TXpParser : public TXpComponent {
   /// Expands a parameter-entity reference if "%" is current; answers whether it was.
   bool TryPEReference();
   void SkipWhitespaceAndPEReferences();
+  /// Requires whitespace between two parts of a declaration.
+  void RequireDeclSeparator();
 
   // Element declarations and their content models (XpParserDTDElement.cpp).
-  void ParseElementDecl(bool internal);
-  void ParseContentSpec(const std::u16string& name, bool internal);
+  void ParseElementDecl();
+  void ParseContentSpec(const std::u16string& name);
   /// The rest of a mixed model after "(#PCDATA"; answers its occurrence.
   int ParseMixedContent(std::u16string& model);
   /// The rest of a children model after its first "(", nested groups included.
@@ -309,9 +314,10 @@ class TXpParser : public TXpComponent {
   /// Reads a general entity reference after "&" and expands it; `inLiteral` when it stands
   /// in a quoted literal rather than in content.
   void ParseEntityRef(std::u16string& name, bool inLiteral);
-  void ParsePEReference(bool wantParameter, bool append, std::u16string& value);
+  /// Reads a parameter-entity reference after "%" and expands it; answers the entity's value.
+  std::u16string ParsePEReference(bool inLiteral);
   /// Expands a reference to an internal entity, an unparsed or an external one.
-  void ExpandEntity(const std::u16string& name, bool wantParameter, bool append);
+  void ExpandEntity(int index, const std::u16string& name, bool inLiteral);
   /// Refuses a reference to entity `index` while its replacement text is still being read,
   /// and one whose text would take expansion beyond its limit.
   void BeginExpansion(int index, const std::u16string& name);

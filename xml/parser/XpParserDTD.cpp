@@ -37,7 +37,7 @@ void TXpParser::ParseDocTypeDecl() {
     for (;;) {
       reader_.SkipWhitespace(true);
       if (reader_.TryRead(u">")) break;
-      ParseMarkupDecl(false);
+      ParseMarkupDecl();
     }
   }
   if (OnDTDEnd) OnDTDEnd(this);
@@ -51,7 +51,7 @@ void TXpParser::ParseInternalSubset() {
     // whitespace is skipped again, leaving the exhausted text behind.
     while (TryPEReference()) reader_.SkipWhitespace(true);
     if (reader_.TryRead(u"]")) return;
-    ParseMarkupDecl(true);
+    ParseMarkupDecl();
   }
 }
 
@@ -59,7 +59,7 @@ void TXpParser::ParseExternalSubset(std::u16string systemId) {
   if (OnDTDExternalStart) OnDTDExternalStart(this, systemId);
   if (!systemId.empty() && PushSource(systemId)) {
     if (OnDTDExternalOpened) OnDTDExternalOpened(this);
-    ParseDeclarationsToEndOfInput(false);
+    ParseDeclarationsToEndOfInput();
     // A section left open at the end of the subset lacks its "]]>".
     if (openIncludeSections_ > 0) reader_.Raise(XpMsg::ExpectedMarkupDecl);
   }
@@ -76,7 +76,7 @@ bool TXpParser::PushSource(const std::u16string& location) {
   return true;
 }
 
-void TXpParser::ParseDeclarationsToEndOfInput(bool internal) {
+void TXpParser::ParseDeclarationsToEndOfInput() {
   const size_t level = reader_.Level();
   for (;;) {
     reader_.SkipWhitespace(false);
@@ -87,11 +87,11 @@ void TXpParser::ParseDeclarationsToEndOfInput(bool internal) {
       reader_.SkipWhitespace(false);
     }
     if (reader_.Level() < level || reader_.AtEndOfCurrentInput()) return;
-    ParseMarkupDecl(internal);
+    ParseMarkupDecl();
   }
 }
 
-void TXpParser::ParseExternalId(bool systemOptional, std::u16string& publicId, std::u16string& systemId) {
+bool TXpParser::ParseExternalId(bool systemOptional, std::u16string& publicId, std::u16string& systemId) {
   bool referenceSeen = false;
   if (reader_.TryRead(u"PUBLIC")) {
     reader_.RequireWhitespace();
@@ -109,14 +109,17 @@ void TXpParser::ParseExternalId(bool systemOptional, std::u16string& publicId, s
   } else if (reader_.TryRead(u"SYSTEM")) {
     reader_.RequireWhitespace();
     systemId = ReadLiteral(0, referenceSeen);
+  } else {
+    return false;
   }
+  return true;
 }
 
 // ---- Markup declarations -------------------------------------------------------------------
 
-void TXpParser::ParseMarkupDecl(bool internal) {
+void TXpParser::ParseMarkupDecl() {
   if (reader_.TryRead(u"<!ELEMENT")) {
-    ParseElementDecl(internal);
+    ParseElementDecl();
   } else if (reader_.TryRead(u"<!ATTLIST")) {
     ParseAttlistDecl();
   } else if (reader_.TryRead(u"<!ENTITY")) {
@@ -128,10 +131,10 @@ void TXpParser::ParseMarkupDecl(bool internal) {
   } else if (reader_.TryRead(u"<!--")) {
     ParseComment();
   } else if (reader_.TryRead(u"<![")) {
-    if (internal) reader_.Raise(XpMsg::ConditionalInInternalSubset);
+    if (reader_.InDocumentEntity()) reader_.Raise(XpMsg::ConditionalInInternalSubset);
     ParseConditionalSection();
   } else if (reader_.TryRead(u"%")) {
-    ParseDeclPEReference(internal);
+    ParseDeclPEReference();
   } else if (openIncludeSections_ > 0 && reader_.TryRead(u"]]>")) {
     --openIncludeSections_;
     if (OnDTDConditionalEnd) OnDTDConditionalEnd(this);
@@ -140,38 +143,49 @@ void TXpParser::ParseMarkupDecl(bool internal) {
   }
 }
 
-void TXpParser::ParseDeclPEReference(bool internal) {
+void TXpParser::ParseDeclPEReference() {
   const std::u16string name = reader_.ReadName(true);
   RequireReferenceEnd();
   const int index = FindEntity(name, true);
-  if (GetEntityKind(name, true) != ekExternal) reader_.Raise(XpMsg::UndeclaredEntity, name);
+  if (index < 0) reader_.Raise(XpMsg::UndeclaredEntity, name);
+  const TXpEntityInfo& entity = decls_.Entity(index);
+  if (entity.Kind != ekExternal) {
+    // The declarations in its text are read by the loop that read the reference.
+    ExpandEntity(index, name, false);
+    return;
+  }
   // The input the reference stands in stays current: the entity is resolved against it.
   reader_.SkipWhitespace(false);
-  std::u16string systemId;
-  std::u16string publicId;
-  GetEntitySystemId(name, systemId);
-  GetEntityPublicId(name, publicId);
-  if (systemId.empty()) return;
+  if (entity.SystemId.empty()) return;
 
   // The handler sees the identifier but cannot redirect it; OnResolveEntity can.
-  std::u16string reported = systemId;
+  std::u16string reported = entity.SystemId;
   if (OnDTDExternalStart) OnDTDExternalStart(this, reported);
   BeginExpansion(index, name);
   const size_t depth = reader_.Level();
   std::u16string ignored;
-  OpenExternalEntity(name, publicId, systemId, ignored);
+  OpenExternalEntity(name, entity.PublicId, entity.SystemId, ignored);
   if (reader_.Level() > depth) {
     reader_.MarkEntity(index);
-    ParseDeclarationsToEndOfInput(internal);
+    ParseDeclarationsToEndOfInput();
   }
   if (OnDTDExternalEnd) OnDTDExternalEnd(this);
 }
 
 bool TXpParser::TryPEReference() {
   if (reader_.PeekChar() != u'%' || !reader_.TryRead(u"%")) return false;
-  std::u16string ignored;
-  ParsePEReference(true, false, ignored);
+  ParsePEReference(false);
   return true;
+}
+
+void TXpParser::RequireDeclSeparator() {
+  // Outside the internal subset a reference may stand between the parts of a declaration:
+  // its text comes with a space before and after it.
+  if (!reader_.InDocumentEntity() && TryPEReference()) {
+    reader_.SkipWhitespace(true);
+    return;
+  }
+  reader_.RequireWhitespace();
 }
 
 void TXpParser::SkipWhitespaceAndPEReferences() {
@@ -187,19 +201,12 @@ void TXpParser::ParseEntityDecl() {
   const bool isParameter = reader_.TryRead(u"%");
   if (isParameter) reader_.RequireWhitespace();
   const std::u16string name = ReadNameWithPE(true);
-  reader_.RequireWhitespace();
+  RequireDeclSeparator();
 
   const char16_t quote = reader_.PeekChar();
   if (quote == u'"' || quote == u'\'') {
     bool referenceSeen = false;
-    const std::u16string value = ReadLiteral(lfReferences, referenceSeen);
-    if (!isParameter && !referenceSeen) {
-      for (const char16_t refused : {u'%', u'&', quote}) {
-        if (value.find(refused) != std::u16string::npos) {
-          reader_.Raise(XpMsg::InvalidEntityValueChar, rt::QuotedStr(std::u16string(1, refused)));
-        }
-      }
-    }
+    const std::u16string value = ReadLiteral(lfReferences | lfParameterRefs, referenceSeen);
     auto entity = std::make_unique<TXpEntityInfo>();
     entity->Kind = ekInternal;
     entity->IsParameter = isParameter;
@@ -208,9 +215,11 @@ void TXpParser::ParseEntityDecl() {
     if (OnDTDEntityInternal) OnDTDEntityInternal(this, isParameter, name, value);
   } else {
     auto entity = std::make_unique<TXpEntityInfo>();
-    ParseExternalId(false, entity->PublicId, entity->SystemId);
-    if (entity->SystemId.empty()) reader_.Raise(XpMsg::SystemIdMissing, rt::QuotedStr(name));
+    if (!ParseExternalId(false, entity->PublicId, entity->SystemId)) {
+      reader_.Raise(XpMsg::SystemIdMissing, rt::QuotedStr(name));
+    }
     entity->Kind = ekExternal;
+    entity->IsParameter = isParameter;
     if (UnitIsSpace(reader_.PeekChar())) {
       reader_.SkipWhitespace(true);
       if (reader_.TryRead(u"NDATA")) {
@@ -223,8 +232,6 @@ void TXpParser::ParseEntityDecl() {
     const std::u16string publicId = entity->PublicId;
     const std::u16string systemId = entity->SystemId;
     const std::u16string notationName = entity->NotationName;
-    // External entities are kept with the general ones whatever the "%" said; a
-    // parameter-entity reference finds them all the same.
     decls_.AddEntity(name, std::move(entity));
     if (OnDTDEntityExternal) OnDTDEntityExternal(this, isParameter, name, publicId, systemId, notationName);
   }
@@ -233,13 +240,12 @@ void TXpParser::ParseEntityDecl() {
 }
 
 void TXpParser::ParseNotationDecl() {
-  reader_.RequireWhitespace();
+  RequireDeclSeparator();
   const std::u16string name = ReadNameWithPE(true);
-  reader_.RequireWhitespace();
+  RequireDeclSeparator();
   std::u16string publicId;
   std::u16string systemId;
-  ParseExternalId(true, publicId, systemId);
-  if (publicId.empty() && systemId.empty()) reader_.Raise(XpMsg::ExternalModifierMissing, name);
+  if (!ParseExternalId(true, publicId, systemId)) reader_.Raise(XpMsg::ExternalModifierMissing, name);
   if (decls_.AddNotation(name, publicId, systemId) && OnDTDNotation) OnDTDNotation(this, name, publicId, systemId);
   reader_.SkipWhitespace(true);
   reader_.Require(u">");
@@ -248,8 +254,8 @@ void TXpParser::ParseNotationDecl() {
 // ---- Conditional sections ------------------------------------------------------------------
 
 void TXpParser::ParseConditionalSection() {
-  reader_.SkipWhitespace(true);
-  TryPEReference();
+  // The keyword may come from a parameter entity, also through further ones.
+  SkipWhitespaceAndPEReferences();
   const bool include = reader_.TryRead(u"INCLUDE");
   if (!include && !reader_.TryRead(u"IGNORE")) reader_.Raise(XpMsg::ConditionalKeyword);
   reader_.SkipWhitespace(true);

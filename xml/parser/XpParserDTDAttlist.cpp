@@ -39,15 +39,17 @@ int AttributeTypeCode(const std::u16string& keyword) {
 }  // namespace
 
 void TXpParser::ParseAttlistDecl() {
-  reader_.RequireWhitespace();
+  RequireDeclSeparator();
   const std::u16string elementName = ReadNameWithPE(true);
   reader_.SkipWhitespace(true);
   if (OnDTDAttlistStart) OnDTDAttlistStart(this, elementName);
-  while (!reader_.IsEndOfInput() && reader_.PeekChar() != u'>') {
+  // Parameter-entity references may stand between the definitions, any number of them, and
+  // their text may hold definitions or nothing at all.
+  for (;;) {
+    SkipWhitespaceAndPEReferences();
+    if (reader_.IsEndOfInput() || reader_.PeekChar() == u'>') break;
     enumValues_.Clear();
     ParseAttDef(elementName);
-    reader_.SkipWhitespace(true);
-    if (TryPEReference()) reader_.SkipWhitespace(true);
   }
   reader_.Require(u">");
   reader_.SkipWhitespace(false);
@@ -55,13 +57,11 @@ void TXpParser::ParseAttlistDecl() {
 }
 
 void TXpParser::ParseAttDef(const std::u16string& elementName) {
-  reader_.SkipWhitespace(true);
-  while (TryPEReference()) reader_.SkipWhitespace(true);
   const std::u16string attrName = ReadNameWithPE(true);
-  reader_.RequireWhitespace();
+  RequireDeclSeparator();
   auto info = std::make_unique<TXpAttributeInfo>();
   info->AttrType = ParseAttType(elementName, info->EnumText);
-  reader_.RequireWhitespace();
+  RequireDeclSeparator();
   info->DefaultKind = ParseDefaultDecl(info->AttrType, info->DefaultText);
   const int attrType = info->AttrType;
   const int defaultKind = info->DefaultKind;
@@ -78,7 +78,7 @@ int TXpParser::ParseAttType(const std::u16string& elementName, std::u16string& e
   }
   const std::u16string keyword = ReadNameWithPE(true);
   if (keyword == u"NOTATION") {
-    reader_.RequireWhitespace();
+    RequireDeclSeparator();
     reader_.Require(u"(");
     enumText = ParseEnumeration();
   }
@@ -92,8 +92,7 @@ int TXpParser::ParseAttType(const std::u16string& elementName, std::u16string& e
 std::u16string TXpParser::ParseEnumeration() {
   std::u16string text = u"(";
   const auto readValue = [this, &text] {
-    reader_.SkipWhitespace(true);
-    TryPEReference();
+    SkipWhitespaceAndPEReferences();
     const std::u16string value = ReadNameWithPE(false);
     text += value;
     enumValues_.Add(platform::WideToSystem(value));
@@ -118,7 +117,7 @@ int TXpParser::ParseDefaultDecl(int attrType, std::u16string& value) {
     return dvLiteral;
   }
   if (reader_.TryRead(u"FIXED")) {
-    reader_.RequireWhitespace();
+    RequireDeclSeparator();
     value = ReadAttributeValue(attrType);
     return dvFixed;
   }

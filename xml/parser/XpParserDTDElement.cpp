@@ -9,20 +9,19 @@
 
 namespace xp {
 
-void TXpParser::ParseElementDecl(bool internal) {
-  reader_.RequireWhitespace();
+void TXpParser::ParseElementDecl() {
+  RequireDeclSeparator();
   const std::u16string name = ReadNameWithPE(true);
-  reader_.RequireWhitespace();
-  ParseContentSpec(name, internal);
+  RequireDeclSeparator();
+  ParseContentSpec(name);
   reader_.SkipWhitespace(true);
   if (TryPEReference()) reader_.SkipWhitespace(true);
   reader_.Require(u">");
 }
 
-void TXpParser::ParseContentSpec(const std::u16string& name, bool internal) {
-  std::u16string replacement;
+void TXpParser::ParseContentSpec(const std::u16string& name) {
   while (reader_.PeekChar() == u'%' && reader_.TryRead(u"%")) {
-    ParsePEReference(true, false, replacement);
+    const std::u16string replacement = ParsePEReference(false);
     const bool opens = replacement.find(u'(') != std::u16string::npos;
     const bool closes = replacement.find(u')') != std::u16string::npos;
     if (opens != closes) reader_.Raise(XpMsg::ParamEntityNesting, replacement);
@@ -40,8 +39,9 @@ void TXpParser::ParseContentSpec(const std::u16string& name, bool internal) {
     model.push_back(u'(');
     reader_.SkipWhitespace(true);
     while (reader_.PeekChar() == u'%') {
-      if (internal) reader_.Raise(XpMsg::ParamEntitiesInInternalSubset);
+      if (reader_.InDocumentEntity()) reader_.Raise(XpMsg::ParamEntitiesInInternalSubset);
       TryPEReference();
+      reader_.SkipWhitespace(true);
     }
     if (reader_.TryRead(u"#PCDATA")) contentType = ctMixed;
   }

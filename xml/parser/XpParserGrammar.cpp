@@ -146,7 +146,6 @@ bool TXpParser::ParseTextDecl() {
   reader_.SkipWhitespace(false);
   // A text declaration takes no standalone declaration: only "?>" may follow.
   reader_.Require(u"?>");
-  reader_.ResetText();
   return true;
 }
 

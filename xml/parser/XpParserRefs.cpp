@@ -46,32 +46,30 @@ void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
     reader_.AppendText(entity.Value);
     return;
   }
-  ExpandEntity(name, false, false);
+  ExpandEntity(index, name, inLiteral);
 }
 
-void TXpParser::ParsePEReference(bool wantParameter, bool append, std::u16string& value) {
+std::u16string TXpParser::ParsePEReference(bool inLiteral) {
   // The name is read without expanding a further "%": "%%..." cannot nest references.
   const std::u16string name = reader_.ReadName(true);
   RequireReferenceEnd();
-  if (GetEntityKind(name, wantParameter) == ekUndeclared) {
-    reader_.Raise(TXpMessage(XpMsg::UndeclaredEntity, name), -3);
-  }
-  GetEntityValue(name, wantParameter, value);
-  ExpandEntity(name, wantParameter, append);
+  const int index = FindEntity(name, true);
+  if (index < 0) reader_.Raise(TXpMessage(XpMsg::UndeclaredEntity, name), -3);
+  ExpandEntity(index, name, inLiteral);
+  return decls_.Entity(index).Value;
 }
 
-void TXpParser::ExpandEntity(const std::u16string& name, bool wantParameter, bool append) {
-  const int index = FindEntity(name, wantParameter);
+void TXpParser::ExpandEntity(int index, const std::u16string& name, bool inLiteral) {
   const TXpEntityInfo& entity = decls_.Entity(index);
   switch (entity.Kind) {
-    case ekInternal:
+    case ekInternal: {
       BeginExpansion(index, name);
-      if (append) {
-        reader_.AppendText(entity.Value);
-      } else if (reader_.PushText(entity.Value)) {
-        reader_.MarkEntity(index);
-      }
+      // Outside a literal a parameter entity's text stands as if a space were written before
+      // and after it, so that it can neither join nor split the tokens around it.
+      const bool padded = entity.IsParameter && !inLiteral;
+      if (reader_.PushText(padded ? u" " + entity.Value + u" " : entity.Value)) reader_.MarkEntity(index);
       break;
+    }
     case ekUnparsed:
       hasExternals_ = true;
       if (OnNonXMLEntity) OnNonXMLEntity(this, name, entity.PublicId, entity.SystemId, entity.NotationName);
@@ -92,7 +90,9 @@ void TXpParser::ExpandEntity(const std::u16string& name, bool wantParameter, boo
 void TXpParser::OpenExternalEntity(const std::u16string& name, const std::u16string& publicId,
                                    const std::u16string& systemId, std::u16string& value) {
   value.clear();
-  FlushText();
+  // Character data read before the reference is reported before the entity's; a literal
+  // that holds the reference (an entity value) goes on instead.
+  if (currentContentType_ != ctNone) FlushText();
   hasExternals_ = true;
   std::u16string location = systemId;
   if (OnResolveEntity) OnResolveEntity(this, name, publicId, systemId, location);

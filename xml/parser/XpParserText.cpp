@@ -8,8 +8,7 @@
 namespace xp {
 std::u16string TXpParser::ReadNameWithPE(bool startRule) {
   if (reader_.PeekChar() == u'%' && reader_.TryRead(u"%")) {
-    std::u16string ignored;
-    ParsePEReference(true, false, ignored);
+    ParsePEReference(false);
     reader_.SkipWhitespace(true);
   }
   return reader_.ReadName(startRule);
@@ -27,8 +26,9 @@ std::u16string TXpParser::ReadLiteral(int flags, bool& referenceSeen) {
   // text pushed for a reference never ends the literal.
   const size_t level = reader_.Level();
   const bool toSpace = (flags & lfWhitespaceToSpace) != 0;
-  const auto plainText = [quote, toSpace](char16_t c) {
-    return c != quote && c != u'&' && !(toSpace && (c == u'\n' || c == u'\t'));
+  const bool parameterRefs = (flags & lfParameterRefs) != 0;
+  const auto plainText = [quote, toSpace, parameterRefs](char16_t c) {
+    return c != quote && c != u'&' && !(toSpace && (c == u'\n' || c == u'\t')) && !(parameterRefs && c == u'%');
   };
   for (;;) {
     reader_.TakePlainRun(text, plainText);
@@ -54,6 +54,12 @@ std::u16string TXpParser::ReadLiteral(int flags, bool& referenceSeen) {
       } else {
         reader_.AppendText(u'&');
       }
+    } else if (c == u'%' && parameterRefs) {
+      // The internal subset takes parameter-entity references between declarations only.
+      if (reader_.InDocumentEntity()) reader_.Raise(XpMsg::InvalidEntityValueChar, u"'%'");
+      reader_.SkipChar();
+      referenceSeen = true;
+      ParsePEReference(true);
     } else if (toSpace && UnitIsSpace(c)) {
       reader_.AppendText(u' ');
       reader_.SkipChar();

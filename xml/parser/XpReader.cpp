@@ -127,6 +127,10 @@ const TXpInCharFilter* TXpReader::NearestSource() const {
   return nullptr;
 }
 
+bool TXpReader::InDocumentEntity() const {
+  return !inputs_.empty() && NearestSource() == inputs_.front().filter.get();
+}
+
 bool TXpReader::IsEndOfInput() {
   while (inputs_.size() > 1 && AtEndOfCurrentInput()) Pop();
   // The document's own input at its end is the end; so is an entity's input whose outer

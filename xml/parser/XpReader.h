@@ -73,6 +73,9 @@ class TXpReader {
   const TXpBaseDirContext* NearestContext() const;
   /// The nearest input that came from a source, or null outside a parse.
   const TXpInCharFilter* NearestSource() const;
+  /// True while that input is the document entity: its internal subset, for one, with the
+  /// text of the entities referenced in it, is read under rules of its own.
+  bool InDocumentEntity() const;
   /// The encoding of the current input, else of the last one closed.
   TXpCharEncoding Encoding() const { return current_ ? current_->OutCharSet() : lastEncoding_; }
 

@@ -18,7 +18,7 @@ std::unique_ptr<TXpEntityInfo> Internal(const std::u16string& value, bool isPara
   return entity;
 }
 
-TEST(Declarations, TheFirstDeclarationOfAnEntityWins) {
+TEST(Declarations, TheFirstDeclarationOfAnEntityOfEachKindWins) {
   TXpDeclarations decls;
   decls.Reset(0);
   EXPECT_EQ(decls.FindEntity(u"quot", false), TXpDeclarations::kPredefinedEntities - 1);
@@ -27,13 +27,12 @@ TEST(Declarations, TheFirstDeclarationOfAnEntityWins) {
   decls.AddEntity(u"lt", Internal(u"redeclared"));
   decls.AddEntity(u"e", Internal(u"first"));
   decls.AddEntity(u"e", Internal(u"second"));
-  decls.AddEntity(u"e", Internal(u"parameter", true));  // blocked by the general one
-  decls.AddEntity(u"p", Internal(u"parameter", true));
-  decls.AddEntity(u"p", Internal(u"general"));  // a parameter entity blocks no general one
+  decls.AddEntity(u"e", Internal(u"parameter", true));  // general and parameter entities are named apart
+  decls.AddEntity(u"e", Internal(u"second parameter", true));
   EXPECT_EQ(decls.Entity(decls.FindEntity(u"lt", false)).Value, u"&#60;");
-  EXPECT_EQ(decls.Entity(decls.FindEntity(u"e", true)).Value, u"first");
-  EXPECT_EQ(decls.Entity(decls.FindEntity(u"p", true)).Value, u"parameter");
-  EXPECT_EQ(decls.Entity(decls.FindEntity(u"p", false)).Value, u"general");
+  EXPECT_EQ(decls.Entity(decls.FindEntity(u"e", false)).Value, u"first");
+  EXPECT_EQ(decls.Entity(decls.FindEntity(u"e", true)).Value, u"parameter");
+  EXPECT_EQ(decls.FindEntity(u"lt", true), -1);
   EXPECT_EQ(decls.FindEntity(u"E", false), -1);
 
   decls.Reset(0);

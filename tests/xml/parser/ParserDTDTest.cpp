@@ -155,10 +155,11 @@ TEST_F(ParserDTDTest, FirstEntityAndNotationDeclarationsWin) {
             "DTDEntityInternal false \"e\" \"second\"\nDTDEntityInternal false \"lt\" \"less\"\n"
             "DTDNotation \"n\" \"\" \"one\"\nDTDNotation \"N\" \"two\" \"\"\nDTDEnd\nDocTypeDecl \"a\" \"\" \"\"\n"
             "PreserveSpace \"a\" false\nStartElement \"a\"\nCharData \"first<\"\nEndElement \"a\"\n");
-  // A parameter entity does not replace a general one of the same name, so the reference
-  // finds the general entity's text, which is no declaration.
-  EXPECT_EQ(ErrorOf("<!DOCTYPE a [<!ENTITY x '1'><!ENTITY % x '<!ELEMENT b ANY>'>%x;]><a/>"),
-            "1:2 Expected markup declaration, but found: 1");
+  // General and parameter entities are named apart.
+  EXPECT_NE(Events("<!DOCTYPE a [<!ENTITY x '1'><!ENTITY % x '<!ELEMENT b ANY>'>%x;]><a>&x;</a>")
+                .find("DTDElementStart \"b\" 1\nDTDElementEnd \"b\"\nDTDEnd\nDocTypeDecl \"a\" \"\" \"\"\n"
+                      "PreserveSpace \"a\" false\nStartElement \"a\"\nCharData \"1\""),
+            std::string::npos);
 }
 
 TEST_F(ParserDTDTest, EntityDeclarationsReportTheirKinds) {
@@ -197,7 +198,11 @@ TEST_F(ParserDTDTest, RefusesMalformedDeclarationsWithOneErrorAtItsPlace) {
       {"<!ATTLIST a x FOO #IMPLIED>", "1:31 Illegal attribute type: (FOO) in element a"},
       {"<!ATTLIST a x CDATA #DEFAULT>", "1:42 Illegal keyword for attribute default value: DEFAULT"},
       {"<!ATTLIST a x (b|c #IMPLIED>", "1:33 Expected String: '|'"},
-      {"<!ENTITY e '100%'>", "1:31 Invalid character in entity value: '%'"},
+      // A "%" in an entity value would be a parameter-entity reference, which the internal
+      // subset takes between declarations only; a character reference stands for one.
+      {"<!ENTITY e '100%'>", "1:29 Invalid character in entity value: '%'"},
+      {"<!ENTITY % p 'x'><!ENTITY % q '%p;'>", "1:45 Invalid character in entity value: '%'"},
+      {"<!ENTITY % p 'x'><!ENTITY e '&#37;&p;%p;'>", "1:51 Invalid character in entity value: '%'"},
       {"<!ENTITY e >", "1:25 System identifier missing 'e'"},
       {"<!ENTITY % e SYSTEM 'x' NDATA n>", "1:43 NDATA not allowed in parameter entity declaration"},
       {"<!ENTITY e PUBLIC 'p'>", "1:35 Whitespace expected at Line: 1 Position: 35"},

@@ -28,7 +28,7 @@ TEST_F(ParserEntitiesTest, ReferenceInsideItsOwnExpansionIsRefused) {
       {"<!ENTITY a 'x&b;'><!ENTITY b '&a;'>", "<r v='&a;'/>", "1:4 Circular reference to: a"},
       // Markup between the references does not hide the cycle.
       {"<!ENTITY a '<x/>&a;'>", "<r>&a;</r>", "1:8 Circular reference to: a"},
-      {"<!ENTITY % p '%q;'><!ENTITY % q '%p;'>%p;", "<r/>", "1:4 Circular reference to: p"},
+      {"<!ENTITY % p '&#37;q;'><!ENTITY % q '&#37;p;'>%p;", "<r/>", "1:5 Circular reference to: p"},
       {"<!ENTITY self SYSTEM 'self.ent'>", "<r>&self;</r>", "1:12 Circular reference to: self"},
   };
   for (const auto& row : cases) {
@@ -48,7 +48,7 @@ TEST_F(ParserEntitiesTest, RepeatedReferencesAreNoCycle) {
 // Replacement text without markup joins the text in content directly; it reads as it does
 // behind an empty reference, which makes the parser read it as an input of its own.
 TEST_F(ParserEntitiesTest, PlainReplacementTextReadsAsAnInputWould) {
-  const std::string texts[] = {"A&#13;B", "]]>", "&#x1F600; 50%", "  &#10; ", ""};
+  const std::string texts[] = {"A&#13;B", "]]>", "&#x1F600; 50&#37;", "  &#10; ", ""};
   for (const bool normalize : {true, false}) {
     parser_.SetNormalizeData(normalize);
     for (const std::string& text : texts) {

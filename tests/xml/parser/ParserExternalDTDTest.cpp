@@ -70,6 +70,29 @@ TEST_F(ParserExternalDTDTest, EveryExternalInputMayBeginWithATextDeclaration) {
   }
 }
 
+TEST_F(ParserExternalDTDTest, ParameterEntitiesStandWhereXmlAllowsThemOutsideTheInternalSubset) {
+  // In entity values, between and inside declarations (with a space before and after their
+  // text), any number of them in an attribute-list declaration, for a conditional keyword.
+  WriteFile(Path("mod.ent"), "<!ENTITY % inner '<!ELEMENT b EMPTY>'>");
+  WriteFile(Path("tail.ent"), "<?xml encoding='UTF-8'?>tail");
+  WriteFile(Path("ext.dtd"),
+            "<!ENTITY % q '\"'><!ENTITY % pre 'x%q;'><!ENTITY % mod SYSTEM 'mod.ent'>\n"
+            "<!ENTITY % tail SYSTEM 'tail.ent'><!ENTITY v \"%pre;-%tail;\">\n"
+            "<!ENTITY % none ''><!ENTITY % att 'y CDATA \"2\"'><!ENTITY % t 'CDATA'>\n"
+            "<!ATTLIST a x CDATA '1' %none;%none; %att;>\n<!ATTLIST%t;c%t;#IMPLIED>\n"
+            "<!ENTITY % inc 'INCLUDE'><!ENTITY % draft '%inc;'>\n"
+            "<![%draft;[ %mod; %inner; ]]>\n");
+  const std::string events = Events("<!DOCTYPE a SYSTEM 'ext.dtd'><a>&v;</a>");
+  for (const char* expected :
+       {"DTDEntityInternal false \"v\" \"x\\\"-tail\"\n",
+        "DTDAttDefinition \"x\" 1 [] 1 \"1\"\nDTDAttDefinition \"y\" 1 [] 1 \"2\"\nDTDAttlistEnd\n",
+        "DTDAttlistStart \"CDATA\"\nDTDAttDefinition \"c\" 1 [] 2 \"\"\n",
+        "DTDConditionalStart 0\n", "DTDElementStart \"b\" 2\n",
+        "Attribute \"x\" \"1\" false\nAttribute \"y\" \"2\" false\n"}) {
+    EXPECT_NE(events.find(expected), std::string::npos) << expected << "\nin\n" << events;
+  }
+}
+
 TEST_F(ParserExternalDTDTest, ExternalStartHandlerMayRedirectTheSubset) {
   WriteFile(Path("real.dtd"), "<!ELEMENT a EMPTY>");
   parser_.OnDTDExternalStart = [this](rt::TObject*, std::u16string& file) {
@@ -120,7 +143,7 @@ TEST_F(ParserExternalDTDTest, RefusesMalformedSubsetsWithOneErrorAtItsPlace) {
       {"<![ MAYBE [ ]]>", "1:5 Conditional section must begin with INCLUDE or IGNORE"},
       {"<!ELEMENT a ANY>\n<![IGNORE[ <![ ]]>\n", "2:12 Encountered malformed IGNORE section."},
       {"<![INCLUDE[ <!ELEMENT a ANY>", "1:29 Expected markup declaration, but found: "},
-      {"<!ENTITY % x '<!ELEMENT a ANY>'>\n%x; ", "2:4 Reference to undeclared entity: x"},
+      {"<!ELEMENT a ANY>\n%x; ", "2:4 Reference to undeclared entity: x"},
       {"<!ELEMENT a ANY>\n<?xml version='1.0'?>", "2:6 The XML declaration must appear before the first element"},
   };
   for (const auto& row : cases) {
