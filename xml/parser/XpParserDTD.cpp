@@ -50,7 +50,8 @@ void TXpParser::ParseInternalSubset() {
     // Replacement text of a reference here may be whitespace or another reference only, so
     // whitespace is skipped again, leaving the exhausted text behind.
     while (TryPEReference()) reader_.SkipWhitespace(true);
-    if (reader_.TryRead(u"]")) return;
+    // An external entity referenced here may hold a conditional section, whose "]]>" is no end.
+    if (openIncludeSections_ == 0 && reader_.TryRead(u"]")) return;
     ParseMarkupDecl();
   }
 }
@@ -95,10 +96,12 @@ bool TXpParser::ParseExternalId(bool systemOptional, std::u16string& publicId, s
   bool referenceSeen = false;
   if (reader_.TryRead(u"PUBLIC")) {
     reader_.RequireWhitespace();
-    publicId = ReadLiteral(lfWhitespaceToSpace | lfNormalize, referenceSeen);
+    // Checked as written: a TAB is no public-identifier character, though other whitespace is.
+    publicId = ReadLiteral(0, referenceSeen);
     for (const char16_t c : publicId) {
       if (!CharIsPubid(c)) reader_.Raise(XpMsg::InvalidPublicIdChar, rt::QuotedStr(std::u16string(1, c)));
     }
+    TXpReader::NormalizeText(publicId);
     if (systemOptional) {
       reader_.SkipWhitespace(true);
       if (reader_.PeekChar() == u'"' || reader_.PeekChar() == u'\'') systemId = ReadLiteral(0, referenceSeen);
@@ -150,8 +153,13 @@ void TXpParser::ParseDeclPEReference() {
   if (index < 0) reader_.Raise(XpMsg::UndeclaredEntity, name);
   const TXpEntityInfo& entity = decls_.Entity(index);
   if (entity.Kind != ekExternal) {
-    // The declarations in its text are read by the loop that read the reference.
+    const size_t depth = reader_.Level();
     ExpandEntity(index, name, false);
+    if (reader_.Level() == depth) return;
+    ParseDeclarationsToEndOfInput();
+    // The text holds whole declarations. The space after it keeps it current past the end of
+    // the last one, so a declaration that left it had begun inside and ended outside.
+    if (reader_.Level() <= depth) reader_.Raise(XpMsg::ParamEntityNesting, entity.Value);
     return;
   }
   // The input the reference stands in stays current: the entity is resolved against it.

@@ -208,6 +208,7 @@ TEST_F(ParserDTDTest, RefusesMalformedDeclarationsWithOneErrorAtItsPlace) {
       {"<!ENTITY e PUBLIC 'p'>", "1:35 Whitespace expected at Line: 1 Position: 35"},
       {"<!NOTATION n >", "1:27 External modifier missing: n"},
       {"<!NOTATION n PUBLIC 'a{b'>", "1:39 Invalid PublicID character: '{'"},
+      {"<!NOTATION n PUBLIC 'a\tb'>", "1:39 Invalid PublicID character: '\t'"},
       {"%undeclared;", "1:23 Reference to undeclared entity: undeclared"},
   };
   for (const auto& row : cases) {

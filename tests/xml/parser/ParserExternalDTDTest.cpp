@@ -93,6 +93,14 @@ TEST_F(ParserExternalDTDTest, ParameterEntitiesStandWhereXmlAllowsThemOutsideThe
   }
 }
 
+TEST_F(ParserExternalDTDTest, ExternalParameterEntityOfTheInternalSubsetIsReadByItsOwnRules) {
+  WriteFile(Path("cond.ent"), "<![INCLUDE[<!ATTLIST a x CDATA 'in'>]]>\n<![IGNORE[junk]]>");
+  const std::string events = Events("<!DOCTYPE a [<!ENTITY % cond SYSTEM 'cond.ent'>%cond;]><a/>");
+  EXPECT_NE(events.find("DTDConditionalStart 1\nCharData \"junk]]>\"\nDTDConditionalEnd\nDTDEnd\n"), std::string::npos)
+      << events;
+  EXPECT_NE(events.find("Attribute \"x\" \"in\" false\n"), std::string::npos) << events;
+}
+
 TEST_F(ParserExternalDTDTest, ExternalStartHandlerMayRedirectTheSubset) {
   WriteFile(Path("real.dtd"), "<!ELEMENT a EMPTY>");
   parser_.OnDTDExternalStart = [this](rt::TObject*, std::u16string& file) {
@@ -144,6 +152,9 @@ TEST_F(ParserExternalDTDTest, RefusesMalformedSubsetsWithOneErrorAtItsPlace) {
       {"<!ELEMENT a ANY>\n<![IGNORE[ <![ ]]>\n", "2:12 Encountered malformed IGNORE section."},
       {"<![INCLUDE[ <!ELEMENT a ANY>", "1:29 Expected markup declaration, but found: "},
       {"<!ELEMENT a ANY>\n%x; ", "2:4 Reference to undeclared entity: x"},
+      // A parameter entity's text between declarations holds whole ones.
+      {"<!ENTITY % p '<!ELEMENT a '>\n%p;ANY>\n", "3:1 Parameter-entity text must be properly nested: <!ELEMENT a "},
+      {"<!ENTITY % p '<!--'>\n%p; -->\n", "3:1 Parameter-entity text must be properly nested: <!--"},
       {"<!ELEMENT a ANY>\n<?xml version='1.0'?>", "2:6 The XML declaration must appear before the first element"},
   };
   for (const auto& row : cases) {
