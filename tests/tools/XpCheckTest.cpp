@@ -190,7 +190,7 @@ TEST(XpCheck, MessagesNameFilesAsTheCommandLineDid) {
     std::string arguments;
     std::string err;
   } cases[] = {
-      {"Named/../Named/doc.xml", "File: Named/../Named/sub/part.ent. Line: 2 Col: 4 Error: " + mismatch + "\n"},
+      {"Named/../Named/doc.xml", "File: Named/../Named/sub/part.ent (entity &e;). Line: 2 Col: 4 Error: " + mismatch + "\n"},
       {"--explain Named/../Named/doc.xml", "Named/../Named/sub/part.ent:2:4: " + mismatch + "\n"},
       {"--explain " + absolute + "doc.xml", absolute + "sub" + separator + "part.ent:2:4: " + mismatch + "\n"},
       {"Named/missing.xml", "File sub/missing.dtd could not be found\n"

@@ -100,6 +100,10 @@ std::string XpErrorLine(const std::string& fileName, int line, int column, const
   return rt::Format(XpMessageA(XpMsg::ErrorLineFormat), {fileName, line, column, text});
 }
 
+std::string XpInputName(const std::string& fileName, const std::u16string& entity) {
+  return entity.empty() ? fileName : fileName + " (entity " + platform::WideToSystem(entity) + ")";
+}
+
 std::string XpFailureText(const std::exception& failure) {
   if (const auto* refusal = dynamic_cast<const TXpDOMException*>(&failure)) {
     return rt::Format(XpMessageA(XpMsg::TreeRefusedNode), {static_cast<int>(refusal->Code())});
@@ -138,5 +142,9 @@ EXpParserError::EXpParserError(int line, int column, const std::u16string& fileN
 EXpParserError::EXpParserError(int64_t position, int line, int column, const std::u16string& fileName,
                                const TXpMessage& message)
     : EXpFilterError(position, line, column, message), fileName_(fileName) {}
+
+EXpParserError::EXpParserError(int line, int column, const std::u16string& fileName, const std::u16string& entity,
+                               const TXpMessage& message)
+    : EXpFilterError(0, line, column, message), fileName_(fileName), entity_(entity) {}
 
 }  // namespace xp

@@ -126,6 +126,9 @@ std::string XpFailureText(const std::exception& failure);
 
 /// One line of an error list: the input, the place in it (0 and 0 for none) and the text.
 std::string XpErrorLine(const std::string& fileName, int line, int column, const std::string& text);
+/// An input as an error line names it: its file, and the entity whose text was being read
+/// there as a reference ("&name;" or "%name;"), if any.
+std::string XpInputName(const std::string& fileName, const std::u16string& entity);
 
 class EXpException : public rt::Exception {
  public:
@@ -174,11 +177,18 @@ class EXpParserError : public EXpFilterError {
   EXpParserError(int line, int column, const std::u16string& fileName, const TXpMessage& message);
   /// A decoding failure in the input `fileName`, at `position` in its stream.
   EXpParserError(int64_t position, int line, int column, const std::u16string& fileName, const TXpMessage& message);
+  /// A failure at `line` and `column` of the text of `entity` (a reference, "&name;" or
+  /// "%name;"), read in the input `fileName`.
+  EXpParserError(int line, int column, const std::u16string& fileName, const std::u16string& entity,
+                 const TXpMessage& message);
   const char* ClassName() const override { return "EXpParserError"; }
   const std::u16string& FileName() const { return fileName_; }
+  /// The entity whose text was being read; empty outside entities.
+  const std::u16string& Entity() const { return entity_; }
 
  private:
   std::u16string fileName_;
+  std::u16string entity_;
 };
 
 /// Stops a validation walk from inside; never leaves Validate.

@@ -92,6 +92,7 @@ class TXpDeclarations {
   /// `wantParameter`; -1 when there is none. The two kinds are named apart.
   int FindEntity(std::u16string_view name, bool wantParameter) const;
   const TXpEntityInfo& Entity(int index) const { return *entities_[static_cast<size_t>(index)].second; }
+  const std::u16string& EntityName(int index) const { return entities_[static_cast<size_t>(index)].first; }
   /// Records an entity unless FindEntity(name, its IsParameter) finds one: the first wins.
   void AddEntity(const std::u16string& name, std::unique_ptr<TXpEntityInfo> entity);
 

@@ -30,7 +30,11 @@ class WorkingDirectoryKeeper {
 }  // namespace
 
 TXpParser::TXpParser(rt::TComponent* owner)
-    : TXpComponent(owner), password_("anonymous@localhost"), userName_("anonymous") {}
+    : TXpComponent(owner), password_("anonymous@localhost"), userName_("anonymous") {
+  reader_.SetEntityReferenceText([this](int entity) {
+    return (decls_.Entity(entity).IsParameter ? u"%" : u"&") + decls_.EntityName(entity) + u";";
+  });
+}
 
 TXpParser::~TXpParser() {
   ClearDeclarations();
@@ -125,7 +129,8 @@ void TXpParser::ParseDocument() {
     ParseDocumentEntity();
   } catch (const EXpFilterError& error) {
     const auto* parserError = dynamic_cast<const EXpParserError*>(&error);
-    const std::string fileName = parserError ? platform::WideToSystem(parserError->FileName()) : "<unknown>";
+    const std::string fileName =
+        parserError ? XpInputName(platform::WideToSystem(parserError->FileName()), parserError->Entity()) : "<unknown>";
     errors_.Add(XpErrorLine(fileName, error.Line(), error.Column(), error.Message()));
     if (raiseErrors_) {
       if (OnEndDocument) OnEndDocument(this);
@@ -138,7 +143,7 @@ void TXpParser::ParseDocument() {
     const bool reading = reader_.HasInput();
     const int line = reading ? reader_.Current().Line() : 0;
     const int column = reading ? reader_.Current().Column() : 0;
-    const std::string fileName = reading ? reader_.Current().Location() : std::string();
+    const std::string fileName = reading ? XpInputName(reader_.SourceName(), reader_.EntityReference()) : std::string();
     errors_.Add(XpErrorLine(fileName, line, column, XpFailureText(failure)));
     throw;
   }

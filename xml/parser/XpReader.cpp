@@ -127,6 +127,16 @@ const TXpInCharFilter* TXpReader::NearestSource() const {
   return nullptr;
 }
 
+std::string TXpReader::SourceName() const {
+  const TXpInCharFilter* source = NearestSource();
+  return source != nullptr ? source->Location() : std::string();
+}
+
+std::u16string TXpReader::EntityReference() const {
+  const int entity = CurrentEntity();
+  return entity != kNoEntity && referenceText_ ? referenceText_(entity) : std::u16string();
+}
+
 bool TXpReader::InDocumentEntity() const {
   return !inputs_.empty() && NearestSource() == inputs_.front().filter.get();
 }
@@ -186,8 +196,11 @@ void TXpReader::SkipWhitespace(bool popExhausted) {
 void TXpReader::RequireWhitespace() {
   IsEndOfInput();
   if (!UnitIsSpace(PeekChar())) {
-    Raise(XpMsg::WhitespaceExpected, u"Line: " + platform::SystemToWide(std::to_string(current_->Line())) +
-                                         u" Position: " + platform::SystemToWide(std::to_string(current_->Column())));
+    // The error line gives the place; the message says what stands there instead.
+    if (AtEndOfCurrentInput()) Raise(XpMsg::WhitespaceExpected, u"the end of the input");
+    std::u16string found;
+    AppendCodePoint(found, current_->PeekedCodePoint());
+    Raise(XpMsg::WhitespaceExpected, rt::QuotedStr(found));
   }
   SkipWhitespace(true);
 }
@@ -291,7 +304,7 @@ void TXpReader::AppendCodePoint(std::u16string& text, int32_t codePoint) {
 void TXpReader::Raise(const TXpMessage& message, int columnOffset) const {
   const int line = current_ ? current_->Line() : 0;
   const int column = current_ ? current_->Column() + columnOffset : 0;
-  throw EXpParserError(line, column, current_ ? platform::SystemToWide(current_->Location()) : std::u16string(), message);
+  throw EXpParserError(line, column, platform::SystemToWide(SourceName()), EntityReference(), message);
 }
 
 void TXpReader::Raise(XpMsg message, std::u16string_view detail) const { Raise(TXpMessage(message, detail)); }

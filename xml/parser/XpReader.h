@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ class TXpReader {
   /// Marks the current input as holding the text of entity `entity` (an index of the
   /// parser's entity table).
   void MarkEntity(int entity) { inputs_.back().entity = entity; }
+  /// How an error names entity `entity`: as a reference to it.
+  void SetEntityReferenceText(std::function<std::u16string(int entity)> text) { referenceText_ = std::move(text); }
   /// Closes the current input and resumes the one below.
   void Pop();
   /// Closes every input, keeping the encoding of the current one.
@@ -73,6 +76,10 @@ class TXpReader {
   const TXpBaseDirContext* NearestContext() const;
   /// The nearest input that came from a source, or null outside a parse.
   const TXpInCharFilter* NearestSource() const;
+  /// The location of the nearest input that came from a source.
+  std::string SourceName() const;
+  /// A reference to the entity whose text the current input holds, or empty.
+  std::u16string EntityReference() const;
   /// True while that input is the document entity: its internal subset, for one, with the
   /// text of the entities referenced in it, is read under rules of its own.
   bool InDocumentEntity() const;
@@ -147,7 +154,8 @@ class TXpReader {
 
   // ---- Errors ------------------------------------------------------------------------------
 
-  /// Raises EXpParserError at the current position, the column moved by `columnOffset`.
+  /// Raises EXpParserError at the current position, the column moved by `columnOffset`: in
+  /// the input that came from a source and, inside an entity's text, in that entity.
   [[noreturn]] void Raise(const TXpMessage& message, int columnOffset = 0) const;
   [[noreturn]] void Raise(XpMsg message, std::u16string_view detail = {}) const;
 
@@ -163,6 +171,7 @@ class TXpReader {
   TXpInCharFilter* current_ = nullptr;
   TXpCharEncoding lastEncoding_ = ceUnknown;
   std::u16string text_;
+  std::function<std::u16string(int entity)> referenceText_;
 };
 
 }  // namespace xp

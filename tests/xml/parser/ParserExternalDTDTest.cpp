@@ -58,7 +58,7 @@ TEST_F(ParserExternalDTDTest, EveryExternalInputMayBeginWithATextDeclaration) {
     const char* entity;
     const char* error;
   } refused[] = {
-      {"<?xml version='1.0'?>", "1:20 Whitespace expected at Line: 1 Position: 20"},
+      {"<?xml version='1.0'?>", "1:20 Whitespace expected at '?'"},
       {"<?xml version='1.0' standalone='yes'?>", "1:21 Expected String: 'encoding'"},
       {"<?xml encoding='UTF-8' standalone='no'?>", "1:24 Expected String: '?>'"},
       {" <?xml encoding='UTF-8'?>", "1:7 The XML declaration must appear before the first element"},

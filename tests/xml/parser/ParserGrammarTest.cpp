@@ -135,7 +135,7 @@ TEST_F(ParserGrammarTest, RefusesMalformedDocumentsWithOneErrorAtItsPlace) {
       {"<?xml version=\"1 0\"?><a/>", "1:20 Invalid XML version number: '1 0'"},
       {"<?xml version=\"1.0\" encoding=\"8bit\"?><a/>", "1:36 Invalid encoding declaration: '8bit'"},
       {"<?xml version=\"1.0\" standalone=\"maybe\"?><a/>", "1:39 Standalone value must equal 'yes' or 'no'"},
-      {"<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", "1:20 Whitespace expected at Line: 1 Position: 20"},
+      {"<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", "1:20 Whitespace expected at 'e'"},
       {"<?xml?><a/>", "1:6 Expected String: 'version'"},
       {"<a/>x", "1:5 There is invalid data after valid XML document"},
       {"<a/><b/>", "1:5 There is invalid data after valid XML document"},

@@ -62,6 +62,34 @@ TEST_F(ParserSourceTest, ErrorLineNamesTheSourceAndIsRaisedOnRequest) {
   EXPECT_EQ(parser_.ErrorLines().Count(), 0);
 }
 
+TEST_F(ParserSourceTest, ErrorLineNamesTheEntityWhoseTextWasRead) {
+  // The place is in the entity's text; the file is the one it was read in, its own for an
+  // external entity.
+  WriteFile(Path("part.xml"), "<?xml encoding='UTF-8'?>\n<b>\n</c>");
+  WriteFile(Path("mod.ent"), "<!ELEMENT b (c d)>");
+  const struct {
+    const char* document;
+    std::string line;
+  } cases[] = {
+      {"<!DOCTYPE a [<!ENTITY e 'x &u; y'>]>\n<a>&e;</a>",
+       "File: " + Path("doc.xml") + " (entity &e;). Line: 1 Col: 6 Error: Reference to undeclared entity: 'u'"},
+      {"<!DOCTYPE a [<!ENTITY e '&f;'><!ENTITY f '<b a=\"1\" a=\"2\"/>'>]><a>&e;</a>",
+       "File: " + Path("doc.xml") + " (entity &f;). Line: 1 Col: 15 Error: Attributes cannot be redefined in a start tag"},
+      {"<!DOCTYPE a [<!ENTITY part SYSTEM 'part.xml'>]><a>&part;</a>",
+       "File: " + Path("part.xml") + " (entity &part;). Line: 3 Col: 4 Error: Mismatched end tag: Start tag = \"b\" End tag = \"c\""},
+      {"<!DOCTYPE a [<!ENTITY % mod SYSTEM 'mod.ent'>%mod;]><a/>",
+       "File: " + Path("mod.ent") + " (entity %mod;). Line: 1 Col: 16 Error: Bad separator in content model: d"},
+      // The line and column stand once, in their place.
+      {"<!DOCTYPE a [\n<!ELEMENT a>]><a/>", "File: " + Path("doc.xml") + ". Line: 2 Col: 12 Error: Whitespace expected at '>'"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.document);
+    EXPECT_FALSE(ParseBytes(row.document));
+    ASSERT_EQ(parser_.ErrorLines().Count(), 1);
+    EXPECT_EQ(parser_.ErrorLines()[0], row.line);
+  }
+}
+
 TEST_F(ParserSourceTest, HandlerFailureIsListedWhereTheParseStoppedAndPassesOn) {
   WriteFile(Path("doc.xml"), "<r>\n  <b/></r>");
   int code = 0;
