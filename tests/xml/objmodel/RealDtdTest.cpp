@@ -31,12 +31,22 @@ constexpr const char* kDocBookArticle =
     "<informaltable><tgroup cols='2'><tbody><row><entry>a</entry><entry>b</entry></row></tbody></tgroup>"
     "</informaltable><note><para>Done.</para></note></sect1></article>";
 
+// The SVG DTD reaches its modules through parameter entities in entity values and in
+// conditional-section keywords, and its attribute lists end in references to empty ones.
+constexpr const char* kSvgDrawing =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' version='1.1'><title>Box</title>"
+    "<rect x='1' y='1' width='5' height='5'/><g fill='red'><circle cx='3' cy='3' r='2'/>"
+    "<text x='1' y='9'>Hi</text></g></svg>";
+
 constexpr RealDtd kRealDtds[] = {
+    {"DocBook 4.1.2", "article SYSTEM", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.1.2\\docbookx.dtd",
+     kDocBookArticle},
     {"DocBook 4.2", "article SYSTEM", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.2\\docbookx.dtd", kDocBookArticle},
     {"DocBook 4.3", "article SYSTEM", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.3\\docbookx.dtd", kDocBookArticle},
     {"DocBook 4.4", "article SYSTEM", "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.4\\docbookx.dtd", kDocBookArticle},
     {"DocBook 4.5", "article PUBLIC '-//OASIS//DTD DocBook XML V4.5//EN'",
      "Z:\\usr\\share\\xml\\docbook\\schema\\dtd\\4.5\\docbookx.dtd", kDocBookArticle},
+    {"SVG 1.1", "svg PUBLIC '-//W3C//DTD SVG 1.1//EN'", "Z:\\usr\\share\\xml\\svg\\svg11.dtd", kSvgDrawing},
 };
 
 class RealDtdTest : public platform::ScratchDirectory, public ::testing::WithParamInterface<RealDtd> {};
