@@ -138,7 +138,13 @@ class TXpDeclarations {
   /// The length of the text internal entity `index` expands to, nested references included.
   uint64_t ExpandedLength(int index);
 
-  using ElementTable = std::map<std::u16string, std::unique_ptr<TXpElementInfo>, std::less<>>;
+  /// Hashes a name held or looked up by view alike.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>{}(name); }
+  };
+  /// Looked up once per start tag.
+  using ElementTable = std::unordered_map<std::u16string, std::unique_ptr<TXpElementInfo>, NameHash, std::equal_to<>>;
   using NotationTable = std::map<std::u16string, std::unique_ptr<TXpNotationInfo>, std::less<>>;
 
   ElementTable elements_;
