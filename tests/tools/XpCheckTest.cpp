@@ -183,7 +183,15 @@ TEST(XpCheck, MessagesNameFilesAsTheCommandLineDid) {
   std::ofstream("Named/doc.xml") << "<!DOCTYPE a [<!ENTITY e SYSTEM 'sub/part.ent'>]>\n<a>&e;</a>";
   std::ofstream("Named/missing.xml") << "<!DOCTYPE a SYSTEM 'sub/missing.dtd'>\n<a/>";
   std::ofstream("Named/sub/part.ent") << "<x>\n</y>";
+  // An internal entity's text is in no file: the place is the reference's, on line 2.
+  std::ofstream("Named/internal.xml") << "<!DOCTYPE a [<!ENTITY e '<x></y>'>]>\n<a> &e;</a>";
+  std::ofstream("Named/dtd.xml") << "<!DOCTYPE a SYSTEM 'sub/bad.dtd'>\n<a/>";
+  std::ofstream("Named/sub/bad.dtd") << "<!ELEMENT a EMPTY>\n<!ELEMENT b (>";
+  std::ofstream("Named/dtd.cat") << "<catalog xmlns='urn:oasis:names:tc:entity:xmlns:xml:catalog'>"
+                                    "<system systemId='http://127.0.0.1:1/bad.dtd' uri='sub/bad.dtd'/></catalog>";
+  std::ofstream("Named/cataloged.xml") << "<!DOCTYPE a SYSTEM 'http://127.0.0.1:1/bad.dtd'>\n<a/>";
   const std::string mismatch = "Mismatched end tag: Start tag = \"x\" End tag = \"y\"";
+  const std::string badSeparator = "Bad separator in content model: >";
   const char separator = std::filesystem::path::preferred_separator;
   const std::string absolute = std::filesystem::current_path().string() + separator + "Named" + separator;
   const struct {
@@ -191,10 +199,19 @@ TEST(XpCheck, MessagesNameFilesAsTheCommandLineDid) {
     std::string err;
   } cases[] = {
       {"Named/../Named/doc.xml", "File: Named/../Named/sub/part.ent (entity &e;). Line: 2 Col: 4 Error: " + mismatch + "\n"},
-      {"--explain Named/../Named/doc.xml", "Named/../Named/sub/part.ent:2:4: " + mismatch + "\n"},
-      {"--explain " + absolute + "doc.xml", absolute + "sub" + separator + "part.ent:2:4: " + mismatch + "\n"},
+      {"--explain Named/../Named/doc.xml", "Named/../Named/sub/part.ent:2:4: " + mismatch + " (in entity &e;)\n"},
+      {"--explain " + absolute + "doc.xml",
+       absolute + "sub" + separator + "part.ent:2:4: " + mismatch + " (in entity &e;)\n"},
+      {"Named/internal.xml", "File: Named/internal.xml (entity &e;). Line: 1 Col: 7 Error: " + mismatch + "\n"},
+      {"--explain Named/internal.xml",
+       "Named/internal.xml:2:5: " + mismatch + " (in entity &e;, line 1 column 7 of its text)\n"},
+      {"Named/dtd.xml", "File: Named/sub/bad.dtd. Line: 2 Col: 14 Error: " + badSeparator + "\n"},
+      {"--explain Named/dtd.xml", "Named/sub/bad.dtd:2:14: " + badSeparator + "\n"},
+      {"--explain --no-catalog --catalog Named/dtd.cat Named/cataloged.xml",
+       absolute + "sub" + separator + "bad.dtd:2:14: " + badSeparator + "\n"},
       {"Named/missing.xml", "File sub/missing.dtd could not be found\n"
                             "File: sub/missing.dtd. Line: 0 Col: 0 Error: File 'Named/sub/missing.dtd' could not be found\n"},
+      {"--explain Named/missing.xml", "Named/sub/missing.dtd: File 'Named/sub/missing.dtd' could not be found\n"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.arguments);

@@ -35,8 +35,7 @@ std::vector<std::string> TXpCheckReport::FailureLines(const rt::TStringList& err
   const auto* parserError = dynamic_cast<const EXpParserError*>(failure);
   const std::string source = parserError != nullptr ? platform::WideToSystem(parserError->FileName()) : std::string();
   if (explain_ && error != nullptr) {
-    const std::string file = source.empty() ? paths_.Document() : paths_.File(source);
-    lines.push_back(Located(file, error->Line(), error->Column(), paths_.InText(platform::WideToSystem(error->Reason()))));
+    lines.push_back(ExplainedFailure(*error, parserError));
     return lines;
   }
   // The processor's own lines; the file that the failure names is named as the user gave it.
@@ -47,6 +46,29 @@ std::vector<std::string> TXpCheckReport::FailureLines(const rt::TStringList& err
     lines.push_back(paths_.InText(line));
   }
   return lines;
+}
+
+std::string TXpCheckReport::ExplainedFailure(const EXpFilterError& error, const EXpParserError* parserError) const {
+  const std::string rawReason = platform::WideToSystem(error.Reason());
+  const std::string reason = paths_.InText(rawReason);
+  const std::string source = parserError != nullptr ? platform::WideToSystem(parserError->FileName()) : std::string();
+  if (source.empty()) return Located(paths_.Document(), error.Line(), error.Column(), reason);
+  if (error.Line() <= 0) {
+    // A file that could not be read: the source is the reference as the referring text
+    // wrote it, and the reason quotes where the file was looked for, unless that is the
+    // document or an internet location, named as given.
+    const std::string lookedFor = paths_.QuotedLocation(rawReason);
+    return Located(lookedFor.empty() ? paths_.File(source) : lookedFor, 0, 0, reason);
+  }
+  const std::string file = paths_.File(source);
+  const std::string entity = platform::WideToSystem(parserError->Entity());
+  if (entity.empty()) return Located(file, error.Line(), error.Column(), reason);
+  if (parserError->ReferenceLine() <= 0) return Located(file, error.Line(), error.Column(), reason + " (in entity " + entity + ")");
+  // An internal entity's text is in no file: the line points at the reference, the text
+  // says where in the entity's text.
+  return Located(file, parserError->ReferenceLine(), parserError->ReferenceColumn(),
+                 reason + " (in entity " + entity + ", line " + std::to_string(error.Line()) + " column " +
+                     std::to_string(error.Column()) + " of its text)");
 }
 
 std::string TXpCheckReport::ViolationLine(const TXpObjModel& model, int code, const TXpNode* node) const {

@@ -16,6 +16,7 @@
 
 #include "runtime/StringList.h"
 #include "tools/xpcheck/XpUserPaths.h"
+#include "xml/base/XpExcept.h"
 #include "xml/objmodel/XpObjModel.h"
 
 namespace xp {
@@ -35,6 +36,11 @@ class TXpCheckReport {
   std::string ViolationLine(const TXpObjModel& model, int code, const TXpNode* node) const;
 
  private:
+  /// The one line of a parse error with `explain`: the place first. In an entity's text the
+  /// line names the entity; in an internal entity's, whose text is in no file, the place is
+  /// that of the reference, and the text gives the place in the entity. A file that could
+  /// not be read is named where it was looked for.
+  std::string ExplainedFailure(const EXpFilterError& error, const EXpParserError* parserError) const;
   /// "FILE:LINE:COL: text", or "FILE: text" where there is no line.
   static std::string Located(const std::string& file, int line, int column, const std::string& text);
 

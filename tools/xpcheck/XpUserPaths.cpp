@@ -32,13 +32,25 @@ std::string TXpUserPaths::InText(const std::string& text) const {
     const size_t close = text.find('\'', open + 1);
     if (close == std::string::npos) break;
     const std::string quoted = text.substr(open + 1, close - open - 1);
-    const bool localPath = quoted.find('\\') != std::string::npos && quoted.find("://") == std::string::npos;
     result.append(text, done, open + 1 - done);
-    result += localPath ? File(quoted) : quoted;
+    result += IsLocalPath(quoted) ? File(quoted) : quoted;
     result += '\'';
     done = close + 1;
   }
   return result + text.substr(done);
+}
+
+std::string TXpUserPaths::QuotedLocation(const std::string& text) const {
+  const size_t open = text.find('\'');
+  const size_t close = open == std::string::npos ? open : text.find('\'', open + 1);
+  if (close == std::string::npos) return std::string();
+  const std::string quoted = text.substr(open + 1, close - open - 1);
+  if (IsLocalPath(quoted)) return File(quoted);
+  return quoted.find("://") != std::string::npos ? quoted : std::string();
+}
+
+bool TXpUserPaths::IsLocalPath(const std::string& quoted) {
+  return quoted.find('\\') != std::string::npos && quoted.find("://") == std::string::npos;
 }
 
 }  // namespace xp

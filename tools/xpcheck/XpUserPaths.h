@@ -23,8 +23,14 @@ class TXpUserPaths {
   std::string File(const std::string& source) const;
   /// `text` with each quoted local path ('...') written as File writes it.
   std::string InText(const std::string& text) const;
+  /// The first location that `text` quotes, a local path as File writes it or an internet
+  /// location as it stands; empty when it quotes none.
+  std::string QuotedLocation(const std::string& text) const;
 
  private:
+  /// Whether `quoted` is a local path as the processor writes one.
+  static bool IsLocalPath(const std::string& quoted);
+
   std::string document_;
   /// The document's directory as the command line writes it ("" for a bare file name).
   std::string userDirectory_;

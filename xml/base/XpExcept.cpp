@@ -144,7 +144,11 @@ EXpParserError::EXpParserError(int64_t position, int line, int column, const std
     : EXpFilterError(position, line, column, message), fileName_(fileName) {}
 
 EXpParserError::EXpParserError(int line, int column, const std::u16string& fileName, const std::u16string& entity,
-                               const TXpMessage& message)
-    : EXpFilterError(0, line, column, message), fileName_(fileName), entity_(entity) {}
+                               const TXpMessage& message, int referenceLine, int referenceColumn)
+    : EXpFilterError(0, line, column, message),
+      fileName_(fileName),
+      entity_(entity),
+      referenceLine_(referenceLine),
+      referenceColumn_(referenceColumn) {}
 
 }  // namespace xp

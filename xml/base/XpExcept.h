@@ -178,17 +178,25 @@ class EXpParserError : public EXpFilterError {
   /// A decoding failure in the input `fileName`, at `position` in its stream.
   EXpParserError(int64_t position, int line, int column, const std::u16string& fileName, const TXpMessage& message);
   /// A failure at `line` and `column` of the text of `entity` (a reference, "&name;" or
-  /// "%name;"), read in the input `fileName`.
+  /// "%name;"), read in the input `fileName`. When that text is not the input's own (an
+  /// internal entity's), `referenceLine` and `referenceColumn` place in the input the
+  /// reference through which it was reached.
   EXpParserError(int line, int column, const std::u16string& fileName, const std::u16string& entity,
-                 const TXpMessage& message);
+                 const TXpMessage& message, int referenceLine = 0, int referenceColumn = 0);
   const char* ClassName() const override { return "EXpParserError"; }
   const std::u16string& FileName() const { return fileName_; }
   /// The entity whose text was being read; empty outside entities.
   const std::u16string& Entity() const { return entity_; }
+  /// Where in FileName the reference to an internal entity stands; 0 when Line and Column
+  /// are places in FileName itself.
+  int ReferenceLine() const { return referenceLine_; }
+  int ReferenceColumn() const { return referenceColumn_; }
 
  private:
   std::u16string fileName_;
   std::u16string entity_;
+  int referenceLine_ = 0;
+  int referenceColumn_ = 0;
 };
 
 /// Stops a validation walk from inside; never leaves Validate.

@@ -304,7 +304,20 @@ void TXpReader::AppendCodePoint(std::u16string& text, int32_t codePoint) {
 void TXpReader::Raise(const TXpMessage& message, int columnOffset) const {
   const int line = current_ ? current_->Line() : 0;
   const int column = current_ ? current_->Column() + columnOffset : 0;
-  throw EXpParserError(line, column, platform::SystemToWide(SourceName()), EntityReference(), message);
+  const TextPlace reference = ReferencePlace();
+  throw EXpParserError(line, column, platform::SystemToWide(SourceName()), EntityReference(), message, reference.line,
+                       reference.column);
+}
+
+TXpReader::TextPlace TXpReader::ReferencePlace() const {
+  const TXpInCharFilter* source = NearestSource();
+  if (source == nullptr || source == current_) return {};
+  // The source stands just past the outermost reference made in it, which lies on one line.
+  const auto above = std::find_if(inputs_.begin(), inputs_.end(),
+                                  [source](const Input& input) { return input.filter.get() == source; }) + 1;
+  const int length =
+      above->entity != kNoEntity && referenceText_ ? static_cast<int>(referenceText_(above->entity).size()) : 0;
+  return {source->Line(), std::max(1, source->Column() - length)};
 }
 
 void TXpReader::Raise(XpMsg message, std::u16string_view detail) const { Raise(TXpMessage(message, detail)); }

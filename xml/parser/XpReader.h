@@ -164,6 +164,13 @@ class TXpReader {
     std::unique_ptr<TXpInCharFilter> filter;
     int entity = kNoEntity;
   };
+  struct TextPlace {
+    int line = 0;
+    int column = 0;
+  };
+  /// Inside an internal entity's text, where the nearest source holds the reference that
+  /// led there; 0 and 0 where the current input is that source.
+  TextPlace ReferencePlace() const;
 
   int bufferSize_ = 8192;
   std::vector<Input> inputs_;
