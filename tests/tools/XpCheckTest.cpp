@@ -207,7 +207,7 @@ TEST(XpCheck, MessagesNameFilesAsTheCommandLineDid) {
        "Named/internal.xml:2:5: " + mismatch + " (in entity &e;, line 1 column 7 of its text)\n"},
       {"Named/dtd.xml", "File: Named/sub/bad.dtd. Line: 2 Col: 14 Error: " + badSeparator + "\n"},
       {"--explain Named/dtd.xml", "Named/sub/bad.dtd:2:14: " + badSeparator + "\n"},
-      {"--explain --no-catalog --catalog Named/dtd.cat Named/cataloged.xml",
+      {"--explain --no-catalog --catalog Named/dtd.cat " + absolute + "cataloged.xml",
        absolute + "sub" + separator + "bad.dtd:2:14: " + badSeparator + "\n"},
       {"Named/missing.xml", "File sub/missing.dtd could not be found\n"
                             "File: sub/missing.dtd. Line: 0 Col: 0 Error: File 'Named/sub/missing.dtd' could not be found\n"},
