@@ -37,6 +37,8 @@ DATA_CHARS = (
 )
 # Characters a character reference may name: all of the above and those that are markup.
 REFERENCED_CHARS = DATA_CHARS + "<&\r\n"
+# In an entity value a reference is replaced at once: a ">" from one could close a "]]" before it.
+ENTITY_VALUE_REFERENCED_CHARS = DATA_CHARS.replace(">", "")
 NAME_START = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_:\u00e9\u00c0\u0391\u4e2d"
 NAME_REST = NAME_START + "0123456789-.\u00b7"
 ATTRIBUTE_TYPES = ("CDATA", "ID", "IDREF", "IDREFS", "ENTITY", "ENTITIES", "NMTOKEN", "NMTOKENS")
@@ -252,12 +254,12 @@ class DocumentGenerator:
         for _ in range(rng.randint(0, 6)):
             kind = rng.random()
             if kind < 0.3:
-                parts.append(self._chars(exclude="<&%" + q))
+                parts.append(self._text())
             elif kind < 0.45:
                 parts.append(rng.choice(("&#38;#60;", "&#38;amp;", "&#38;#13;", "&#38;lt;", "&#37;",
                                          "&#13;", "&#x9;", "&#10;", "\t", "\n", "&lt;", "&amp;")))
             elif kind < 0.55:
-                parts.append(self._character_reference(DATA_CHARS))
+                parts.append(self._character_reference(ENTITY_VALUE_REFERENCED_CHARS))
             elif kind < 0.7:
                 reference = self._entity_reference(in_attributes=False)
                 if reference:
@@ -266,9 +268,7 @@ class DocumentGenerator:
             else:
                 in_attributes = False
                 parts.append(self._markup_in_entity_value())
-        value = "".join(parts)
-        # Inside the literal, the delimiter can only stand as a reference.
-        return value.replace(q, "&#34;" if q == '"' else "&#39;"), in_attributes
+        return _quote_as_reference("".join(parts), q), in_attributes
 
     def _markup_in_entity_value(self):
         """Markup whose replacement text is itself: every "&" in it is written as a reference."""
@@ -291,8 +291,7 @@ class DocumentGenerator:
     def _literal_of(self, replacement):
         """A literal whose replacement text is `replacement`, none of it read as a reference."""
         q = self.rng.choice("'\"")
-        literal = replacement.replace("&", "&#38;").replace("%", "&#37;")
-        return q + literal.replace(q, "&#34;" if q == '"' else "&#39;") + q
+        return q + _quote_as_reference(replacement.replace("&", "&#38;").replace("%", "&#37;"), q) + q
 
     def _parameter_name(self):
         # Named apart: a parameter entity declared again keeps its first text, which a model of
@@ -363,12 +362,11 @@ class DocumentGenerator:
             names = rng.sample(self.dtd.elements, rng.randint(1, 3))
             return f"<!ENTITY % {name} '(#PCDATA|{'|'.join(names)})*'><!ELEMENT {element} %{name};>"
         # Replacement text is included in an entity value as it stands: its quotes are data.
-        text = self._chars(exclude="<&%")
         general = self._name()
         q = rng.choice("'\"")
         self.dtd.entities.setdefault(general, Entity(True))
-        return (f"<!ENTITY % {name} {self._literal_of(text)}>"
-                f"<!ENTITY {general} {q}{self._chars(exclude='<&%' + q)}%{name};{q}>")
+        return (f"<!ENTITY % {name} {self._literal_of(self._text())}>"
+                f"<!ENTITY {general} {q}{_quote_as_reference(self._text(), q)}%{name};{q}>")
 
     def _notation(self):
         name = self._name()
@@ -427,7 +425,9 @@ class DocumentGenerator:
         return "".join(rng.choice(makers)() for _ in range(rng.randint(0, 6)))
 
     def _text(self):
-        return self._chars(exclude="<&").replace("]]>", "]]&gt;")
+        """Character data that neither holds "]]>" nor, starting with ">", ends one begun before it."""
+        text = self._chars(exclude="<&").replace("]]>", "]]&gt;")
+        return "&gt;" + text[1:] if text.startswith(">") else text
 
     def _chars(self, exclude):
         chars = [c for c in self.data_chars if c not in exclude]
@@ -474,6 +474,11 @@ class DocumentGenerator:
     def _attribute_name(self):
         # A small pool, so that declarations meet the attributes of start tags, also in other case.
         return self.rng.choice(("id", "ID", "x", "X", "lang", "t\u00e9" if self.writable("\u00e9") else "te", "n:a"))
+
+
+def _quote_as_reference(text, q):
+    """`text` for a literal delimited by `q`, where the delimiter can only stand as a reference."""
+    return text.replace(q, "&#34;" if q == '"' else "&#39;")
 
 
 def _encodable(text, codec):
