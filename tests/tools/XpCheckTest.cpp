@@ -185,6 +185,9 @@ TEST(XpCheck, MessagesNameFilesAsTheCommandLineDid) {
   std::ofstream("Named/sub/part.ent") << "<x>\n</y>";
   // An internal entity's text is in no file: the place is the reference's, on line 2.
   std::ofstream("Named/internal.xml") << "<!DOCTYPE a [<!ENTITY e '<x></y>'>]>\n<a> &e;</a>";
+  // Through a reference in another internal entity's text: the place is that of the reference
+  // in the file.
+  std::ofstream("Named/nested.xml") << "<!DOCTYPE a [<!ENTITY e '<x></y>'><!ENTITY f 'text &e;'>]>\n<a>\n  &f;</a>";
   std::ofstream("Named/dtd.xml") << "<!DOCTYPE a SYSTEM 'sub/bad.dtd'>\n<a/>";
   std::ofstream("Named/sub/bad.dtd") << "<!ELEMENT a EMPTY>\n<!ELEMENT b (>";
   std::ofstream("Named/dtd.cat") << "<catalog xmlns='urn:oasis:names:tc:entity:xmlns:xml:catalog'>"
@@ -205,6 +208,8 @@ TEST(XpCheck, MessagesNameFilesAsTheCommandLineDid) {
       {"Named/internal.xml", "File: Named/internal.xml (entity &e;). Line: 1 Col: 7 Error: " + mismatch + "\n"},
       {"--explain Named/internal.xml",
        "Named/internal.xml:2:5: " + mismatch + " (in entity &e;, line 1 column 7 of its text)\n"},
+      {"--explain Named/nested.xml",
+       "Named/nested.xml:3:3: " + mismatch + " (in entity &e;, line 1 column 7 of its text)\n"},
       {"Named/dtd.xml", "File: Named/sub/bad.dtd. Line: 2 Col: 14 Error: " + badSeparator + "\n"},
       {"--explain Named/dtd.xml", "Named/sub/bad.dtd:2:14: " + badSeparator + "\n"},
       {"--explain --no-catalog --catalog Named/dtd.cat " + absolute + "cataloged.xml",
