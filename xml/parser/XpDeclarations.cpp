@@ -40,6 +40,7 @@ char16_t TXpDeclarations::PredefinedCharacter(int index) { return kPredefined[st
 void TXpDeclarations::Reset(uint64_t sourceBytes) {
   Clear();
   expandedLengths_.clear();
+  characterTexts_.clear();
   expandedChars_ = 0;
   sourceBytes_ = sourceBytes;
   for (const PredefinedEntity& predefined : kPredefined) {

@@ -127,6 +127,11 @@ class TXpDeclarations {
   /// Charges the whole text that internal entity `index` expands to, nested references
   /// included; answers false once the text charged in this parse is beyond the limit.
   bool ChargeExpansion(int index);
+  /// The text general entity `index` expands to when its replacement text is character data
+  /// and references to the predefined entities and to other such entities, or null; `nesting`
+  /// receives how many inputs deep reading it reference by reference would go. Composite texts
+  /// are kept only up to a modest length, so the kept texts stay small.
+  const std::u16string* CharacterText(int index, size_t& nesting);
   /// Expansion is refused once the characters it produces in one parse exceed both the floor
   /// and the ratio times the bytes of the sources read.
   void SetExpansionLimit(uint64_t floor, uint64_t ratio) {
@@ -137,6 +142,14 @@ class TXpDeclarations {
  private:
   /// The length of the text internal entity `index` expands to, nested references included.
   uint64_t ExpandedLength(int index);
+  /// What CharacterText knows of an entity.
+  struct CharacterTextInfo {
+    enum State { kUnknown, kInProgress, kRefused, kPlain, kComposite } state = kUnknown;
+    size_t nesting = 0;
+    std::u16string text;  ///< the expansion of a composite text
+  };
+  const CharacterTextInfo& CharacterTextOf(size_t index, size_t depth);
+  bool ComposeCharacterText(const std::u16string& value, size_t depth, CharacterTextInfo& info);
 
   /// Hashes a name held or looked up by view alike.
   struct NameHash {
@@ -156,6 +169,7 @@ class TXpDeclarations {
   uint64_t expansionFloor_ = 10 * 1024 * 1024;
   uint64_t expansionRatio_ = 100;
   std::vector<uint64_t> expandedLengths_;  ///< by entity index: ExpandedLength, once known
+  std::vector<CharacterTextInfo> characterTexts_;  ///< by entity index
   uint64_t expandedChars_ = 0;             ///< characters charged this parse
   uint64_t sourceBytes_ = 0;               ///< bytes of the sources read this parse
 };

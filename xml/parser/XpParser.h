@@ -318,6 +318,8 @@ class TXpParser : public TXpComponent {
   std::u16string ParsePEReference(bool inLiteral);
   /// Expands a reference to an internal entity, an unparsed or an external one.
   void ExpandEntity(int index, const std::u16string& name, bool inLiteral);
+  /// Reads internal entity `index`'s replacement text as an input, between spaces when `padded`.
+  void PushReplacementText(int index, bool padded);
   /// Refuses a reference to entity `index` while its replacement text is still being read,
   /// and one whose text would take expansion beyond its limit.
   void BeginExpansion(int index, const std::u16string& name);

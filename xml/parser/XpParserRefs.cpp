@@ -1,8 +1,6 @@
 // TXpParser: references, their expansion, the entity table's virtual face and the attribute
 // values that depend on declarations.
 
-#include <algorithm>
-
 #include "platform/CodePage.h"
 #include "runtime/Quote.h"
 #include "xml/parser/XpParser.h"
@@ -37,13 +35,17 @@ void TXpParser::ParseEntityRef(std::u16string& name, bool inLiteral) {
   if (inLiteral && decls_.Entity(index).Kind == ekUnparsed) {
     reader_.Raise(XpMsg::UnparsedEntityInAttribute, rt::QuotedStr(name));
   }
-  // In content, replacement text without markup or references is character data as it
-  // stands: it joins the text buffer at once instead of being read again as an input.
-  const TXpEntityInfo& entity = decls_.Entity(index);
-  const auto plain = [](char16_t c) { return c != u'<' && c != u'&'; };
-  if (!inLiteral && entity.Kind == ekInternal && std::all_of(entity.Value.begin(), entity.Value.end(), plain)) {
+  // In content, replacement text made of character data and references to such text is
+  // character data as it stands: it joins the text buffer at once instead of being read again
+  // as inputs, unless those inputs would nest too deep, which reading them reports.
+  if (!inLiteral && decls_.Entity(index).Kind == ekInternal) {
     BeginExpansion(index, name);
-    reader_.AppendText(entity.Value);
+    size_t nesting = 0;
+    const std::u16string* text = decls_.CharacterText(index, nesting);
+    if (text != nullptr && reader_.Level() + nesting < kXpMaxInputDepth)
+      reader_.AppendText(*text);
+    else
+      PushReplacementText(index, false);
     return;
   }
   ExpandEntity(index, name, inLiteral);
@@ -66,8 +68,7 @@ void TXpParser::ExpandEntity(int index, const std::u16string& name, bool inLiter
       BeginExpansion(index, name);
       // Outside a literal a parameter entity's text stands as if a space were written before
       // and after it, so that it can neither join nor split the tokens around it.
-      const bool padded = entity.IsParameter && !inLiteral;
-      if (reader_.PushText(padded ? u" " + entity.Value + u" " : entity.Value)) reader_.MarkEntity(index);
+      PushReplacementText(index, entity.IsParameter && !inLiteral);
       break;
     }
     case ekUnparsed:
@@ -85,6 +86,11 @@ void TXpParser::ExpandEntity(int index, const std::u16string& name, bool inLiter
     default:
       break;
   }
+}
+
+void TXpParser::PushReplacementText(int index, bool padded) {
+  const std::u16string& value = decls_.Entity(index).Value;
+  if (reader_.PushText(padded ? u" " + value + u" " : value)) reader_.MarkEntity(index);
 }
 
 void TXpParser::OpenExternalEntity(const std::u16string& name, const std::u16string& publicId,

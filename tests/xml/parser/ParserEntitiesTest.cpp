@@ -45,25 +45,44 @@ TEST_F(ParserEntitiesTest, RepeatedReferencesAreNoCycle) {
             "EndElement \"r\"\nCharData \"x\"\nEndElement \"r\"\n");
 }
 
-// Replacement text without markup joins the text in content directly; it reads as it does
-// behind an empty reference, which makes the parser read it as an input of its own.
-TEST_F(ParserEntitiesTest, PlainReplacementTextReadsAsAnInputWould) {
-  const std::string texts[] = {"A&#13;B", "]]>", "&#x1F600; 50&#37;", "  &#10; ", ""};
+// Replacement text made of character data and references to such text joins the text in
+// content directly; it reads as it does behind a character reference in the replacement text,
+// which makes the parser read it as an input of its own.
+TEST_F(ParserEntitiesTest, CharacterReplacementTextReadsAsAnInputWould) {
+  const std::string texts[] = {"A&#13;B", "]]>", "&#x1F600; 50&#37;", "  &#10; ", "",
+                               "x&p;y", "&c;&lt;&c;", "&none;", "&#38;#38;p;"};
   for (const bool normalize : {true, false}) {
     parser_.SetNormalizeData(normalize);
     for (const std::string& text : texts) {
       SCOPED_TRACE(testing::Message() << text << " normalize " << normalize);
       // The events from the document element on: the declarations differ by the reference.
       const auto content = [this, &text](const std::string& more) {
-        const std::string events = Events(Document("<!ELEMENT r (r)*><!ENTITY none ''><!ENTITY e '" + text + more + "'>",
-                                                   "<r>&e;<r>x&e;&e;y</r></r>"));
+        const std::string events =
+            Events(Document("<!ELEMENT r (r)*><!ENTITY none ''><!ENTITY p 'A&#13;B'><!ENTITY c '&p;]]&none;>&amp;&p;'>"
+                            "<!ENTITY e '" + text + more + "'>",
+                            "<r>&e;<r>x&e;&e;y</r></r>"));
         return events.substr(std::min(events.find("\nDocTypeDecl"), events.size()));
       };
-      const std::string direct = content("");
+      const std::string direct = content(" ");
       EXPECT_NE(direct.find("EndElement"), std::string::npos) << direct;
-      EXPECT_EQ(direct, content("&none;"));
+      EXPECT_EQ(direct, content("&#38;#32;"));
     }
   }
+}
+
+// Text nested deeper than inputs may nest is refused where reading it reference by reference
+// refuses it; text just within the bound reads whole.
+TEST_F(ParserEntitiesTest, NestedCharacterTextKeepsTheInputBound) {
+  const auto chain = [](int length) {
+    std::string declarations = "<!ENTITY e0 'x'>";
+    for (int i = 1; i < length; ++i) {
+      declarations += "<!ENTITY e" + std::to_string(i) + " '&e" + std::to_string(i - 1) + ";'>";
+    }
+    return declarations;
+  };
+  const std::string within = Events(Document(chain(64), "<r>&e63;</r>"));
+  EXPECT_NE(within.find("CharData \"x\""), std::string::npos) << within;
+  EXPECT_EQ(ErrorOf(Document(chain(65), "<r>&e64;</r>")), "1:5 Entity references nested deeper than 64 levels");
 }
 
 TEST_F(ParserEntitiesTest, UnparsedEntityIsReportedNotRead) {
