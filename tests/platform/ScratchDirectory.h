@@ -15,14 +15,18 @@ namespace platform {
 class ScratchDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A unique temporary file's name is free to become a directory's once it is gone.
-    dir_ = CreateTempFile("tst");
-    ASSERT_FALSE(dir_.empty());
-    ASSERT_TRUE(RemoveFile(dir_));
+    // The unique temporary file stays while the test runs, so that no other test, in this
+    // process or another, can be given its name and so the directory named after it.
+    reservation_ = CreateTempFile("tst");
+    ASSERT_FALSE(reservation_.empty());
+    dir_ = reservation_ + ".dir";
     ASSERT_TRUE(CreateDirectories(dir_));
     dir_ += "\\";
   }
-  void TearDown() override { ShellFileOperation(ShellFunction::kDelete, dir_, "", kShellNoConfirmation); }
+  void TearDown() override {
+    ShellFileOperation(ShellFunction::kDelete, dir_, "", kShellNoConfirmation);
+    RemoveFile(reservation_);
+  }
 
   /// The Windows path of `name` inside the scratch directory.
   std::string Path(const std::string& name) const { return dir_ + name; }
@@ -46,6 +50,7 @@ class ScratchDirectory : public ::testing::Test {
     return content;
   }
 
+  std::string reservation_;
   std::string dir_;
 };
 
