@@ -129,6 +129,18 @@ TEST(XpCheck, LoadFailuresPrintTheErrorListWithStatusOne) {
   EXPECT_EQ(RunXpCheck("--events --canonical file.xml").status, 64);
 }
 
+TEST(XpCheck, AMissingDtdFailsAValidationButIsLeftOutOfAWellFormednessCheck) {
+  const std::string document = "<!DOCTYPE a SYSTEM 'no-such.dtd'><a/>";
+  ToolRun run = RunXpCheck("AMissingDtdFailsAValidationButIsLeftOutOfAWellFormednessCheck.xml", &document);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("no-such.dtd' could not be found"), std::string::npos) << run.err;
+
+  run = RunXpCheck("--no-validate AMissingDtdFailsAValidationButIsLeftOutOfAWellFormednessCheck.xml", &document);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err.rfind("xpcheck: warning: the DTD is left out: File '", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("no-such.dtd' could not be found\n"), std::string::npos) << run.err;
+}
+
 TEST(XpCheck, ExplainLocatesEachViolationAtItsStartTagAndSaysWhatItMeans) {
   const struct {
     std::string document;

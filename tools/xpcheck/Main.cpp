@@ -7,7 +7,8 @@
 //       --explain starts each violation and parse error with its place, "FILE:LINE:COL: ", and
 //       ends a violation with what its code means (XpReport.h).
 //       --canonical prints the loaded document on standard output in the canonical form of
-//       the W3C test suite; --no-validate stops after the load.
+//       the W3C test suite; --no-validate stops after the load, and leaves out a DTD that
+//       cannot be found with a warning, as a check of well-formedness needs none.
 //       The DTD and external entities are first looked up in XML catalogs: those listed in
 //       XML_CATALOG_FILES (separated by spaces), else /etc/xml/catalog. --catalog consults
 //       CATALOG before those; --no-catalog leaves them out. A catalog that cannot be read is
@@ -140,6 +141,14 @@ int CheckDocument(const Options& options) {
   model.SetEntityResolver(&resolver);
   model.SetRaiseErrors(true);
   model.SetTrackPositions(options.explain && options.validate);
+  if (!options.validate) {
+    // A check of well-formedness alone needs no DTD, as XML does not oblige a processor that
+    // does not validate to read one; a DTD that is there is still read, for its entities
+    // and defaults.
+    model.SkipMissingExternalSubset([&report](const std::u16string& message) {
+      std::fprintf(stderr, "%s\n", report.SkippedDtdLine(message).c_str());
+    });
+  }
   try {
     if (!model.LoadSource(options.file)) {
       PrintLines(report.FailureLines(model.ErrorList(), nullptr));

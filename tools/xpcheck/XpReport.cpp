@@ -71,6 +71,10 @@ std::string TXpCheckReport::ExplainedFailure(const EXpFilterError& error, const 
                      std::to_string(error.Column()) + " of its text)");
 }
 
+std::string TXpCheckReport::SkippedDtdLine(const std::u16string& reason) const {
+  return "xpcheck: warning: the DTD is left out: " + paths_.InText(platform::WideToSystem(reason));
+}
+
 std::string TXpCheckReport::ViolationLine(const TXpObjModel& model, int code, const TXpNode* node) const {
   const std::string name = node != nullptr ? platform::WideToSystem(node->NodeName()) : std::string();
   const std::string installerLine = "Error Code " + std::to_string(code) + ": " + name;

@@ -56,6 +56,15 @@ class TXpObjModel : public TXpComponent {
   /// TrackPositions was set; no value otherwise.
   std::optional<TXpSourcePosition> StartTagPosition(const TXpNode* element) const { return positions_.Find(element); }
 
+  /// For loads that will not be validated: a DTD that cannot be found is left out instead of
+  /// failing the load, and `onSkipped` hears why (the parser's SkipMissingExternalSubset).
+  void SkipMissingExternalSubset(std::function<void(const std::u16string& message)> onSkipped) {
+    parser_->SetSkipMissingExternalSubset(true);
+    parser_->OnExternalSubsetSkipped = [onSkipped = std::move(onSkipped)](rt::TObject*, const std::u16string& message) {
+      onSkipped(message);
+    };
+  }
+
   // Published properties; the defaults are those of a new component.
   /// Byte size of the parser's read buffers; 8192.
   int BufferSize() const { return parser_->BufferSize(); }

@@ -135,6 +135,12 @@ class TXpParser : public TXpComponent {
   const std::string& UserName() const { return userName_; }
   void SetUserName(const std::string& userName) { userName_ = userName; }
 
+  /// A processor that does not validate need not read the external subset: when set, one that
+  /// cannot be found is left out, OnExternalSubsetSkipped hears why, and the parse goes on;
+  /// false by default, as the installer checks every script against its DTD.
+  bool SkipMissingExternalSubset() const { return skipMissingExternalSubset_; }
+  void SetSkipMissingExternalSubset(bool skip) { skipMissingExternalSubset_ = skip; }
+
   /// The XML declaration said standalone="yes".
   bool IsStandalone() const { return standalone_; }
   /// An external parsed or unparsed entity was referenced.
@@ -164,6 +170,9 @@ class TXpParser : public TXpComponent {
   TXpDTDEntityExternalEvent OnDTDEntityExternal;
   TXpDTDEntityInternalEvent OnDTDEntityInternal;
   TNotifyEvent OnDTDExternalEnd;
+  /// The external subset could not be found and is left out (SkipMissingExternalSubset): the
+  /// message says which file was looked for.
+  std::function<void(rt::TObject* oOwner, const std::u16string& sMessage)> OnExternalSubsetSkipped;
   TXpDTDExternalStartEvent OnDTDExternalStart;
   TXpDTDNotationEvent OnDTDNotation;
   TXpDocTypeDeclEvent OnDTDStart;
@@ -268,6 +277,7 @@ class TXpParser : public TXpComponent {
   /// current input, and reads its text declaration; the current one waits below. Answers
   /// false when the location is of no known kind.
   bool PushSource(const std::u16string& location);
+  bool PushExternalSubset(const std::u16string& location);
   /// Parses markup declarations until the input that is current at entry is exhausted.
   void ParseDeclarationsToEndOfInput();
   /// Reads an external identifier, if one stands here; answers whether one did. Either
@@ -330,6 +340,7 @@ class TXpParser : public TXpComponent {
   std::string docName_;
   bool normalizeData_ = true;
   bool raiseErrors_ = false;
+  bool skipMissingExternalSubset_ = false;
   std::string password_;
   std::string userName_;
 

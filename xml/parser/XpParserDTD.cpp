@@ -58,7 +58,7 @@ void TXpParser::ParseInternalSubset() {
 
 void TXpParser::ParseExternalSubset(std::u16string systemId) {
   if (OnDTDExternalStart) OnDTDExternalStart(this, systemId);
-  if (!systemId.empty() && PushSource(systemId)) {
+  if (!systemId.empty() && PushExternalSubset(systemId)) {
     if (OnDTDExternalOpened) OnDTDExternalOpened(this);
     ParseDeclarationsToEndOfInput();
     // A section left open at the end of the subset lacks its "]]>".
@@ -75,6 +75,20 @@ bool TXpParser::PushSource(const std::u16string& location) {
   reader_.Push(std::move(input));
   ParseTextDecl();
   return true;
+}
+
+bool TXpParser::PushExternalSubset(const std::u16string& location) {
+  if (!skipMissingExternalSubset_) return PushSource(location);
+  const int errorCount = errors_.Count();
+  try {
+    return PushSource(location);
+  } catch (const EXpParserError& failure) {
+    if (failure.MessageId() != XpMsg::FileNotFound) throw;
+    // The lines that the failed opening listed are no error of this parse.
+    while (errors_.Count() > errorCount) errors_.Delete(errors_.Count() - 1);
+    if (OnExternalSubsetSkipped) OnExternalSubsetSkipped(this, failure.Reason());
+    return false;
+  }
 }
 
 void TXpParser::ParseDeclarationsToEndOfInput() {

@@ -120,6 +120,23 @@ TEST_F(ParserExternalDTDTest, MissingSubsetIsListedThenRaised) {
             "File: missing.dtd. Line: 0 Col: 0 Error: File '" + Path("missing.dtd") + "' could not be found");
 }
 
+TEST_F(ParserExternalDTDTest, MissingSubsetMayBeLeftOutWithItsReason) {
+  parser_.SetSkipMissingExternalSubset(true);
+  std::u16string reason;
+  parser_.OnExternalSubsetSkipped = [&reason](rt::TObject*, const std::u16string& message) { reason = message; };
+  EXPECT_EQ(Events("<!DOCTYPE a SYSTEM 'missing.dtd' [<!ENTITY e 'internal'>]><a>&e;</a>"),
+            "DTDStart \"a\" \"\" \"missing.dtd\"\nDTDEntityInternal false \"e\" \"internal\"\n"
+            "DTDExternalStart \"missing.dtd\"\nDTDExternalEnd\nDTDEnd\nDocTypeDecl \"a\" \"\" \"missing.dtd\"\n"
+            "PreserveSpace \"a\" false\nStartElement \"a\"\nCharData \"internal\"\nEndElement \"a\"\n");
+  EXPECT_EQ(parser_.ErrorLines().Count(), 0);
+  EXPECT_EQ(platform::WideToSystem(reason), "File '" + Path("missing.dtd") + "' could not be found");
+
+  // A subset that is there is read as ever, and its faults still end the parse.
+  reason.clear();
+  EXPECT_EQ(SubsetError("<!ELEMENT a (b c)>"), "1:16 Bad separator in content model: c");
+  EXPECT_TRUE(reason.empty());
+}
+
 TEST_F(ParserExternalDTDTest, ErrorsInTheSubsetNameIt) {
   WriteFile(Path("ext.dtd"), "<!ELEMENT a ANY>\n<!ELEMENT b (c d)>");
   EXPECT_FALSE(ParseBytes("<!DOCTYPE a SYSTEM 'ext.dtd'><a/>"));
