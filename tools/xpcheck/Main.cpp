@@ -7,8 +7,9 @@
 //       --explain starts each violation and parse error with its place, "FILE:LINE:COL: ", and
 //       ends a violation with what its code means (XpReport.h).
 //       --canonical prints the loaded document on standard output in the canonical form of
-//       the W3C test suite; --no-validate stops after the load, and leaves out a DTD that
-//       cannot be found with a warning, as a check of well-formedness needs none.
+//       the W3C test suite. --no-validate checks well-formedness only: it builds no tree
+//       (unless --canonical prints it) and leaves out a DTD that cannot be found with a
+//       warning, as such a check needs none.
 //       The DTD and external entities are first looked up in XML catalogs: those listed in
 //       XML_CATALOG_FILES (separated by spaces), else /etc/xml/catalog. --catalog consults
 //       CATALOG before those; --no-catalog leaves them out. A catalog that cannot be read is
@@ -149,8 +150,10 @@ int CheckDocument(const Options& options) {
       std::fprintf(stderr, "%s\n", report.SkippedDtdLine(message).c_str());
     });
   }
+  // A check of well-formedness alone builds no tree.
+  const bool buildTree = options.validate || options.canonical;
   try {
-    if (!model.LoadSource(options.file)) {
+    if (!(buildTree ? model.LoadSource(options.file) : model.CheckSource(options.file))) {
       PrintLines(report.FailureLines(model.ErrorList(), nullptr));
       return 1;
     }

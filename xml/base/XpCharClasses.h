@@ -58,7 +58,9 @@ inline bool CharIsNameStart(int32_t codePoint) { return CharHasClass(codePoint, 
 inline bool CharIsPubid(int32_t codePoint) { return CharHasClass(codePoint, ccPubid); }
 
 /// S [3]: space, TAB, LF or CR.
-inline bool UnitIsSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r'; }
+inline bool UnitIsSpace(char16_t unit) {
+  return unit <= u' ' && (unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r');
+}
 
 /// True for a 16-bit unit from D800 to DFFF.
 inline bool UnitIsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }

@@ -138,16 +138,27 @@ class TXpInCharFilter : public TXpBaseCharFilter {
   }
   /// Consumes the characters ahead while each is plain (a BMP character that needs no line-end
   /// or decoding care) and `more` holds for it, appending them to `text`, at most `limit`;
-  /// answers how many. It stops before any other character, which a peek then reads, and
-  /// takes nothing while a peeked character is not yet consumed.
-  /// `more` must not raise; it sees each character before any of the run is appended.
+  /// answers how many. It stops before any other character, which a peek then reads. A
+  /// character peeked and not yet consumed is the first of the run when it qualifies.
+  /// `more` must not raise.
   template <typename More>
   size_t TakePlainRun(std::u16string& text, More more, size_t limit = SIZE_MAX) {
-    if (pushBack_ != kNoChar) return 0;
+    size_t taken = 0;
+    if (pushBack_ != kNoChar) {
+      // Most runs start at a character the grammar has just peeked to choose its way.
+      if (limit == 0 || !IsPlain(pushBack_) || !more(static_cast<char16_t>(pushBack_))) return 0;
+      text.push_back(static_cast<char16_t>(pushBack_));
+      SkipPeekedChar();
+      taken = 1;
+      --limit;
+    }
     switch (format_) {
-      case ffUTF16LE: return TakePlainUnits<2>(text, more, limit, [](const uint8_t* at) { return at[0] | at[1] << 8; });
-      case ffUTF16BE: return TakePlainUnits<2>(text, more, limit, [](const uint8_t* at) { return at[0] << 8 | at[1]; });
-      default: return TakePlainUnits<1>(text, more, limit, [](const uint8_t* at) { return at[0] < 0x80 ? at[0] : -1; });
+      case ffUTF16LE:
+        return taken + TakePlainUnits<2>(text, more, limit, [](const uint8_t* at) { return at[0] | at[1] << 8; });
+      case ffUTF16BE:
+        return taken + TakePlainUnits<2>(text, more, limit, [](const uint8_t* at) { return at[0] << 8 | at[1]; });
+      default:
+        return taken + TakePlainUnits<1>(text, more, limit, [](const uint8_t* at) { return at[0] < 0x80 ? at[0] : -1; });
     }
   }
 
@@ -217,8 +228,11 @@ class TXpInCharFilter : public TXpBaseCharFilter {
         width = 1;
         break;
     }
-    const bool plain = c >= 0x20 ? c < 0xD800 || (c > 0xDFFF && c <= 0xFFFD) : c == 0x09 || c == 0x0A;
-    return plain ? c : -1;
+    return IsPlain(c) ? c : -1;
+  }
+  /// Whether decoded character `c` is plain: a Char of the BMP other than a surrogate and CR.
+  static bool IsPlain(int32_t c) {
+    return c >= 0x20 ? c < 0xD800 || (c > 0xDFFF && c <= 0xFFFD) : c == 0x09 || c == 0x0A;
   }
   /// The loop of TakePlainRun for units of `Width` bytes, read by `unitAt` (-1 for a byte
   /// that starts no plain character). The run is found first, counting its line ends, and
@@ -233,8 +247,7 @@ class TXpInCharFilter : public TXpBaseCharFilter {
     int lastLineEnd = -1;  ///< where the run's last LF is
     for (; at < end; at += Width) {
       const int32_t c = unitAt(bytes + at);
-      const bool plain = c >= 0x20 ? c < 0xD800 || (c > 0xDFFF && c <= 0xFFFD) : c == 0x09 || c == 0x0A;
-      if (!plain || !more(static_cast<char16_t>(c))) break;
+      if (!IsPlain(c) || !more(static_cast<char16_t>(c))) break;
       if (c == 0x0A) {
         ++line_;
         lastLineEnd = at;

@@ -67,6 +67,16 @@ bool TXpObjModel::LoadSource(const std::string& sourceName) {
   }
 }
 
+bool TXpObjModel::CheckSource(const std::string& sourceName) {
+  // The parser reports content to nobody meanwhile, so that it makes no event of it.
+  RemoveContentHandlers();
+  const struct Reinstall {
+    TXpObjModel& model;
+    ~Reinstall() { model.InstallContentHandlers(); }
+  } reinstall{*this};
+  return LoadSource(sourceName);
+}
+
 void TXpObjModel::DiscardPartialTree() {
   pendingAttributes_.clear();
   while (!building_.empty()) building_.pop_back();

@@ -36,6 +36,11 @@ class TXpObjModel : public TXpComponent {
   /// the parse finished with no error line. On failure the document is left empty and
   /// ErrorList holds the parser's lines; with RaiseErrors the failure is raised again.
   bool LoadSource(const std::string& sourceName);
+  /// Reads the document named by `sourceName` as LoadSource does, with the same DTD, entities
+  /// and error lines, but builds only its document type: all that a check of well-formedness
+  /// needs, where a large document's content would take most of the time and memory. The
+  /// document holds no content afterwards.
+  bool CheckSource(const std::string& sourceName);
   /// Checks the last loaded document against its DTD, reporting each violation through
   /// OnInvalidDocument; true when there was none.
   bool Validate();
@@ -144,6 +149,10 @@ class TXpObjModel : public TXpComponent {
  private:
   // Building the tree from the parser's events (XpObjModelBuild.cpp).
   void InstallBuildHandlers();
+  /// The handlers of the document's content: elements, attributes, text, comments,
+  /// processing instructions, references to unparsed entities.
+  void InstallContentHandlers();
+  void RemoveContentHandlers();
   /// The node new children go to: the last one on the building stack.
   TXpNode& Top() const { return *building_.back(); }
   /// Top as a `T`; anything else means the events arrived out of order.

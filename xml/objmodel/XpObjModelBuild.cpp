@@ -46,9 +46,8 @@ void TXpObjModel::TrackName(rt::TStringList& names, bool track, const std::u16st
   if (track) names.Add(platform::WideToSystem(name));
 }
 
-void TXpObjModel::InstallBuildHandlers() {
+void TXpObjModel::InstallContentHandlers() {
   TXpParser& parser = *parser_;
-  const auto pop = [this](rt::TObject*) { Pop(); };
   parser.OnAttribute = [this](rt::TObject*, const std::u16string& name, const std::u16string& value, bool specified) {
     HandleAttribute(name, value, specified);
   };
@@ -70,6 +69,25 @@ void TXpObjModel::InstallBuildHandlers() {
   parser.OnPreserveSpace = [this](rt::TObject*, const std::u16string& elementName, bool& preserve) {
     HandlePreserveSpace(elementName, preserve);
   };
+}
+
+void TXpObjModel::RemoveContentHandlers() {
+  TXpParser& parser = *parser_;
+  parser.OnAttribute = nullptr;
+  parser.OnStartElement = nullptr;
+  parser.OnEndElement = nullptr;
+  parser.OnCharData = nullptr;
+  parser.OnCDATASection = nullptr;
+  parser.OnComment = nullptr;
+  parser.OnProcessingInstruction = nullptr;
+  parser.OnNonXMLEntity = nullptr;
+  parser.OnPreserveSpace = nullptr;
+}
+
+void TXpObjModel::InstallBuildHandlers() {
+  InstallContentHandlers();
+  TXpParser& parser = *parser_;
+  const auto pop = [this](rt::TObject*) { Pop(); };
 
   // The document type: its identifiers are not stored on the node. The standalone declaration
   // read before it is the document's own; text declarations read later do not change it.

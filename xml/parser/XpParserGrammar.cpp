@@ -297,7 +297,7 @@ void TXpParser::ParseContent() {
       std::u16string name;
       ParseEntityRef(name, false);
     }
-    reader_.IsEndOfInput();
+    reader_.LeaveExhaustedInputs();
   }
 }
 

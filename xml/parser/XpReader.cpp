@@ -153,7 +153,7 @@ bool TXpReader::IsEndOfInput() {
 char16_t TXpReader::ReadChar() {
   char16_t c = PeekChar();
   if (c == kEndMark) {
-    IsEndOfInput();
+    LeaveExhaustedInputs();
     c = PeekChar();
     if (c == kEndMark) return c;
   }
@@ -168,7 +168,7 @@ bool TXpReader::TryRead(std::u16string_view text) {
     SkipChar();
   else if (!current_->MatchChars(text))
     return false;
-  IsEndOfInput();
+  LeaveExhaustedInputs();
   return true;
 }
 
@@ -194,7 +194,7 @@ void TXpReader::SkipWhitespace(bool popExhausted) {
 }
 
 void TXpReader::RequireWhitespace() {
-  IsEndOfInput();
+  LeaveExhaustedInputs();
   if (!UnitIsSpace(PeekChar())) {
     // The error line gives the place; the message says what stands there instead.
     if (AtEndOfCurrentInput()) Raise(XpMsg::WhitespaceExpected, u"the end of the input");
@@ -234,10 +234,12 @@ std::u16string TXpReader::ReadName(bool startRule) {
     if (IsNameTerminator(c)) return name;
     if (!UnitIsNameChar(startRule && name.empty(), c)) Raise(XpMsg::InvalidXmlName, rt::QuotedStr(std::u16string(1, c)));
     if (name.size() == kXpMaxNameLength) Raise(TXpMessage::Formatted(XpMsg::NameTooLong, {kXpMaxNameLength}));
-    name.push_back(c);
-    SkipChar();
-    current_->TakePlainRun(name, [](char16_t following) { return UnitIsNameChar(false, following); },
-                           kXpMaxNameLength - name.size());
+    // The run starts at `c`, which is plain and a name character in most names.
+    if (current_->TakePlainRun(name, [](char16_t following) { return UnitIsNameChar(false, following); },
+                               kXpMaxNameLength - name.size()) == 0) {
+      name.push_back(c);
+      SkipChar();
+    }
   }
 }
 

@@ -90,6 +90,10 @@ class TXpReader {
   bool AtEndOfCurrentInput() { return PeekChar() == kEndMark; }
   /// Closes exhausted inputs above the bottom one; true when nothing is left to read.
   bool IsEndOfInput();
+  /// Closes exhausted inputs above the bottom one.
+  void LeaveExhaustedInputs() {
+    if (inputs_.size() > 1) IsEndOfInput();
+  }
 
   // ---- Reading primitives ------------------------------------------------------------------
 

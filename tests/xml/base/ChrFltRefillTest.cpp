@@ -138,17 +138,34 @@ TEST(InCharFilterRefill, PlainRunsStopWhereTheCallerSays) {
   EXPECT_EQ(text, u"ab\ncd");
   EXPECT_EQ(filter->Line(), 2);
   EXPECT_EQ(filter->Column(), 3);
-  // A peeked character waits to be consumed: no run is taken past it.
+  // A peeked character that the caller refuses stays peeked; one it takes starts the run.
   EXPECT_EQ(filter->PeekNextChar(), u'|');
-  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }), 0u);
-  filter->SkipPeekedChar();
-  // The caller may bound the run's length.
-  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }, 1), 1u);
-  EXPECT_EQ(text, u"ab\ncde");
-  EXPECT_EQ(filter->Column(), 5);
+  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t c) { return c != u'|'; }), 0u);
+  EXPECT_EQ(filter->PeekNextChar(), u'|');
+  EXPECT_EQ(filter->Column(), 3);
+  // The caller may bound the run's length, the peeked character included.
   EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }, 0), 0u);
+  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }, 2), 2u);
+  EXPECT_EQ(text, u"ab\ncd|e");
+  EXPECT_EQ(filter->Column(), 5);
   EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }), 1u);
-  EXPECT_EQ(text, u"ab\ncdef");
+  EXPECT_EQ(text, u"ab\ncd|ef");
+}
+
+TEST(InCharFilterRefill, APeekedCharacterOutsideTheRunsStaysPeeked) {
+  // "é" is decoded from two bytes and a line end from CR LF: a run may take both once peeked,
+  // as they are plain characters; the end of the input never is.
+  const auto filter = FilterOn("\xC3\xA9x\r\ny");
+  std::u16string text;
+  EXPECT_EQ(filter->PeekNextChar(), u'\u00E9');
+  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }), 2u);
+  EXPECT_EQ(filter->PeekNextChar(), u'\n');
+  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }), 2u);
+  EXPECT_EQ(text, u"\u00E9x\ny");
+  EXPECT_EQ(filter->Line(), 2);
+  EXPECT_EQ(filter->Column(), 2);
+  EXPECT_EQ(filter->PeekNextChar(), kXpEndOfInput);
+  EXPECT_EQ(filter->TakePlainRun(text, [](char16_t) { return true; }), 0u);
 }
 
 TEST(InCharFilterRefill, StreamOfExactlyTheBufferSizeEnds) {

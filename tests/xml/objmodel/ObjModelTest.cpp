@@ -358,6 +358,45 @@ TEST_F(ObjModelTest, TreeFailureLeavesOneErrorLineAndNoTree) {
   EXPECT_FALSE(model_.DocumentNode()->HasChildNodes());
 }
 
+TEST_F(ObjModelTest, CheckSourceReadsAsLoadSourceDoesAndBuildsOnlyTheDocumentType) {
+  WriteFile(Path("ext.dtd"), "<!ENTITY outside 'o'>");
+  const char* const documents[] = {
+      "<!DOCTYPE r SYSTEM 'ext.dtd' [<!ENTITY e 'x'>]><r a='&e;'>&e;&outside;<![CDATA[c]]><!--c--><?p d?></r>",
+      "<r><b></r>",
+      "<r a='1' a='2'/>",
+      "<r>&undeclared;</r>",
+      "<r><!-- a -- b --></r>",
+      "<r/><after/>",
+      "<r>\xC3</r>",
+      "<!DOCTYPE r SYSTEM 'missing.dtd'><r/>",
+  };
+  const auto errorLines = [this] {
+    std::string lines;
+    for (int i = 0; i < model_.ErrorList().Count(); ++i) lines += model_.ErrorList()[i] + "\n";
+    return lines;
+  };
+  for (const char* document : documents) {
+    SCOPED_TRACE(document);
+    WriteFile(Path("doc.xml"), document);
+    const bool loaded = model_.LoadSource(Path("doc.xml"));
+    const std::string loadErrors = errorLines();
+    EXPECT_EQ(model_.CheckSource(Path("doc.xml")), loaded);
+    EXPECT_EQ(errorLines(), loadErrors);
+    EXPECT_EQ(model_.RootElement(), nullptr);
+  }
+  // The document type is built; the content's handlers are back for the next load, also
+  // after a check that raised.
+  WriteFile(Path("doc.xml"), documents[0]);
+  ASSERT_TRUE(model_.CheckSource(Path("doc.xml")));
+  EXPECT_EQ(Tree(), "DOCTYPE r{ENTITY e=x}");
+  EXPECT_EQ(External(), "DOCTYPE ext.dtd{ENTITY outside=o}");
+  model_.SetRaiseErrors(true);
+  WriteFile(Path("bad.xml"), documents[1]);
+  EXPECT_THROW(model_.CheckSource(Path("bad.xml")), EXpParserError);
+  ASSERT_TRUE(model_.LoadSource(Path("doc.xml")));
+  EXPECT_EQ(Dump(*model_.RootElement()), "r[a=x](\"xo\" C\"c\" !c ?p d)");
+}
+
 TEST_F(ObjModelTest, MissingFileIsListed) {
   const std::string missing = Path("missing.xml");
   EXPECT_FALSE(model_.LoadSource(missing));
