@@ -134,7 +134,7 @@ int CheckDocument(const Options& options) {
       catalogs.push_back(std::move(catalog));
   }
   xp::TXpCatalogResolver resolver(catalogs, [](const std::string& warning) {
-    std::fprintf(stderr, "xpcheck: warning: %s\n", warning.c_str());
+    std::fprintf(stderr, "%s\n", xp::WarningLine(warning).c_str());
   });
   const xp::TXpCheckReport report(options.file, options.explain);
   xp::TXpObjModel model(nullptr);

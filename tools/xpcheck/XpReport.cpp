@@ -71,8 +71,10 @@ std::string TXpCheckReport::ExplainedFailure(const EXpFilterError& error, const 
                      std::to_string(error.Column()) + " of its text)");
 }
 
+std::string WarningLine(std::string_view text) { return "xpcheck: warning: " + std::string(text); }
+
 std::string TXpCheckReport::SkippedDtdLine(const std::u16string& reason) const {
-  return "xpcheck: warning: the DTD is left out: " + paths_.InText(platform::WideToSystem(reason));
+  return WarningLine("the DTD is left out: " + paths_.InText(platform::WideToSystem(reason)));
 }
 
 std::string TXpCheckReport::ViolationLine(const TXpObjModel& model, int code, const TXpNode* node) const {

@@ -24,6 +24,9 @@ namespace xp {
 /// What the violation `code` means, in a few words; empty for a code out of range.
 std::string_view ViolationMeaning(int code);
 
+/// A line that warns of `text` and lets the check go on.
+std::string WarningLine(std::string_view text);
+
 class TXpCheckReport {
  public:
   /// `document`: the document as the command line names it.

@@ -101,6 +101,21 @@ class ObjModelTest : public platform::ScratchDirectory {
   /// The document's children in one line.
   std::string Tree() const { return DumpChildren(*model_.DocumentNode(), "", ""); }
 
+  struct Validation {
+    bool valid;
+    std::string reports;  ///< each violation as "code:name "
+  };
+  /// Validates the loaded document, collecting what it reports.
+  Validation ValidateLoaded() {
+    std::string reports;
+    model_.OnInvalidDocument = [&reports](rt::TObject*, int code, TXpNode* node, bool&) {
+      reports += std::to_string(code) + ":" + Narrow(node != nullptr ? node->NodeName() : u"nil") + " ";
+    };
+    const bool valid = model_.Validate();
+    model_.OnInvalidDocument = nullptr;
+    return {valid, reports};
+  }
+
   /// The declarations held by the external-subset node, or "none".
   std::string External() const {
     const TXpDocumentType* docType = model_.DocumentNode()->DocType();
@@ -232,12 +247,9 @@ TEST_F(ObjModelTest, ExternalParameterEntitiesStayWhereTheyWereReferenced) {
             "DOCTYPE mods/blocks.mod{ELEMENT a/2 ATTLIST a{x/1/2} ENTITY % inline SYSTEM inline.mod "
             "INCLUDE{DOCTYPE inline.mod{ELEMENT b/3(#PCDATA|) ELEMENT c/2}}} ATTLIST a{x/1/3}}");
   // The module's definition of x came first and binds: x is not required.
-  std::string reports;
-  model_.OnInvalidDocument = [&](rt::TObject*, int code, TXpNode* node, bool&) {
-    reports += std::to_string(code) + ":" + Narrow(node != nullptr ? node->NodeName() : u"nil") + " ";
-  };
-  EXPECT_TRUE(model_.Validate());
-  EXPECT_EQ(reports, "");
+  const Validation validation = ValidateLoaded();
+  EXPECT_TRUE(validation.valid);
+  EXPECT_EQ(validation.reports, "");
 }
 
 // Comments anywhere in an install script take no part in its validation.
@@ -258,12 +270,9 @@ TEST_F(ObjModelTest, CharacterDataInElementContentIsKeptForValidation) {
                    "<r>\n  <a><![CDATA[x]]></a>\n  &#59;</r>"))
       << model_.ErrorList().Text();
   EXPECT_EQ(Dump(*model_.RootElement()), "r(a(C\"x\") \";\")");
-  std::string reports;
-  model_.OnInvalidDocument = [&](rt::TObject*, int code, TXpNode* node, bool&) {
-    reports += std::to_string(code) + ":" + Narrow(node != nullptr ? node->NodeName() : u"nil") + " ";
-  };
-  EXPECT_FALSE(model_.Validate());
-  EXPECT_EQ(reports, "9:r 6:a ");
+  const Validation validation = ValidateLoaded();
+  EXPECT_FALSE(validation.valid);
+  EXPECT_EQ(validation.reports, "9:r 6:a ");
 }
 
 // Whitespace is dropped by the element type's first declaration, the one validation reads.
