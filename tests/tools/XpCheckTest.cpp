@@ -323,6 +323,10 @@ TEST(XpCheck, NoNetworkRefusesEveryInternetReferenceInOneLine) {
   ToolRun run = RunXpCheck("--nonet NoNetworkRefusesEveryInternetReferenceInOneLine.xml", &document);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "File: http://127.0.0.1:1/a.dtd. Line: 0 Col: 0 Error: " + refusal + "\n");
+  // A check of well-formedness leaves the DTD out, as it does one that is not there.
+  run = RunXpCheck("--nonet --no-validate NoNetworkRefusesEveryInternetReferenceInOneLine.xml", &document);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "xpcheck: warning: the DTD is left out: " + refusal + "\n");
 
   run = RunXpCheck("--events --nonet ftp://127.0.0.1:1/doc.xml");
   EXPECT_EQ(run.status, 1);

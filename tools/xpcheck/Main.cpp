@@ -8,7 +8,7 @@
 //       ends a violation with what its code means (XpReport.h).
 //       --canonical prints the loaded document on standard output in the canonical form of
 //       the W3C test suite. --no-validate checks well-formedness only: it builds no tree
-//       (unless --canonical prints it) and leaves out a DTD that cannot be found with a
+//       (unless --canonical prints it) and leaves out a DTD that cannot be had with a
 //       warning, as such a check needs none.
 //       The DTD and external entities are first looked up in XML catalogs: those listed in
 //       XML_CATALOG_FILES (separated by spaces), else /etc/xml/catalog. --catalog consults

@@ -35,7 +35,7 @@ class TXpCheckReport {
   /// The lines that say why a parse or a load failed: `errorLines` as the processor listed
   /// them, and `failure`, what it raised (null when it raised nothing).
   std::vector<std::string> FailureLines(const rt::TStringList& errorLines, const std::exception* failure) const;
-  /// The warning that a DTD which could not be found is left out, `reason` as the parser
+  /// The warning that a DTD which could not be had is left out, `reason` as the parser
   /// words it.
   std::string SkippedDtdLine(const std::u16string& reason) const;
   /// The line of one violation that `model` reported.

@@ -61,7 +61,7 @@ class TXpObjModel : public TXpComponent {
   /// TrackPositions was set; no value otherwise.
   std::optional<TXpSourcePosition> StartTagPosition(const TXpNode* element) const { return positions_.Find(element); }
 
-  /// For loads that will not be validated: a DTD that cannot be found is left out instead of
+  /// For loads that will not be validated: a DTD that cannot be had is left out instead of
   /// failing the load, and `onSkipped` hears why (the parser's SkipMissingExternalSubset).
   void SkipMissingExternalSubset(std::function<void(const std::u16string& message)> onSkipped) {
     parser_->SetSkipMissingExternalSubset(true);

@@ -136,8 +136,9 @@ class TXpParser : public TXpComponent {
   void SetUserName(const std::string& userName) { userName_ = userName; }
 
   /// A processor that does not validate need not read the external subset: when set, one that
-  /// cannot be found is left out, OnExternalSubsetSkipped hears why, and the parse goes on;
-  /// false by default, as the installer checks every script against its DTD.
+  /// cannot be had (no such file, refused by its server, network access off) is left out,
+  /// OnExternalSubsetSkipped hears why, and the parse goes on; false by default, as the
+  /// installer checks every script against its DTD.
   bool SkipMissingExternalSubset() const { return skipMissingExternalSubset_; }
   void SetSkipMissingExternalSubset(bool skip) { skipMissingExternalSubset_ = skip; }
 
@@ -170,8 +171,8 @@ class TXpParser : public TXpComponent {
   TXpDTDEntityExternalEvent OnDTDEntityExternal;
   TXpDTDEntityInternalEvent OnDTDEntityInternal;
   TNotifyEvent OnDTDExternalEnd;
-  /// The external subset could not be found and is left out (SkipMissingExternalSubset): the
-  /// message says which file was looked for.
+  /// The external subset could not be had and is left out (SkipMissingExternalSubset): the
+  /// message says which file or URL was asked for, and why it did not come.
   std::function<void(rt::TObject* oOwner, const std::u16string& sMessage)> OnExternalSubsetSkipped;
   TXpDTDExternalStartEvent OnDTDExternalStart;
   TXpDTDNotationEvent OnDTDNotation;

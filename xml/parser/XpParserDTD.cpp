@@ -7,12 +7,25 @@
 // and the "]]>" that closes it is read where a declaration may stand, so a hostile DTD of
 // deeply nested sections costs a counter, not the stack.
 
+#include <optional>
+
 #include "platform/CodePage.h"
 #include "runtime/Quote.h"
 #include "xml/base/XpChrFlt.h"
 #include "xml/parser/XpParser.h"
 
 namespace xp {
+
+namespace {
+
+/// Whether a source failed before any of it was read: it is not there, its server refused
+/// it, or the network may not be used.
+bool SourceNotHad(std::optional<XpMsg> failure) {
+  return failure == XpMsg::FileNotFound || failure == XpMsg::HttpDataNotAvailable ||
+         failure == XpMsg::NetworkAccessOff;
+}
+
+}  // namespace
 
 // ---- The declaration and its subsets -------------------------------------------------------
 
@@ -83,7 +96,7 @@ bool TXpParser::PushExternalSubset(const std::u16string& location) {
   try {
     return PushSource(location);
   } catch (const EXpParserError& failure) {
-    if (failure.MessageId() != XpMsg::FileNotFound) throw;
+    if (!SourceNotHad(failure.MessageId())) throw;
     // The lines that the failed opening listed are no error of this parse.
     while (errors_.Count() > errorCount) errors_.Delete(errors_.Count() - 1);
     if (OnExternalSubsetSkipped) OnExternalSubsetSkipped(this, failure.Reason());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "tests/xml/parser/ParserFixture.h"
 #include "tests/xml/parser/posix/XpInetServers.h"
 #include "xml/parser/XpDirContext.h"
@@ -154,6 +155,17 @@ TEST_F(XpInetHttpParseTest, SubsetThatIsNotThereEndsTheParseWithTheStatus) {
   EXPECT_EQ(Lines(parser_.ErrorLines()),
             std::vector<std::string>{"File: " + url + ". Line: 0 Col: 0 Error: Http data not available from " + url +
                                      " (status 404 Not Found)"});
+}
+
+TEST_F(XpInetHttpParseTest, SubsetThatIsNotThereMayBeLeftOutWithTheStatus) {
+  parser_.SetSkipMissingExternalSubset(true);
+  std::u16string reason;
+  parser_.OnExternalSubsetSkipped = [&reason](rt::TObject*, const std::u16string& message) { reason = message; };
+  Serve("doc.xml", "<!DOCTYPE doc SYSTEM 'gone/doc.dtd'><doc/>");
+  EXPECT_TRUE(parser_.ParseSource("http://" + Location("doc.xml")));
+  EXPECT_EQ(Lines(parser_.ErrorLines()), std::vector<std::string>{});
+  const std::string url = "http://" + Location("gone/doc.dtd");
+  EXPECT_EQ(platform::WideToSystem(reason), "Http data not available from " + url + " (status 404 Not Found)");
 }
 
 class XpInetFtpParseTest : public testing::ServedDirectoryTest {
