@@ -63,7 +63,7 @@ void TXpDeclarations::Clear() {
 
 int TXpDeclarations::FindEntity(std::u16string_view name, bool wantParameter) const {
   const auto& index = wantParameter ? firstParameterEntity_ : firstGeneralEntity_;
-  const auto found = index.find(std::u16string(name));
+  const auto found = index.find(name);
   return found == index.end() ? -1 : found->second;
 }
 

@@ -163,8 +163,10 @@ class TXpDeclarations {
   ElementTable elements_;
   NotationTable notations_;
   std::vector<std::pair<std::u16string, std::unique_ptr<TXpEntityInfo>>> entities_;
-  std::unordered_map<std::u16string, int> firstGeneralEntity_;    ///< name -> first general entity
-  std::unordered_map<std::u16string, int> firstParameterEntity_;  ///< name -> first parameter entity
+  /// Entity name -> index of its first declaration, looked up once per reference.
+  using EntityIndex = std::unordered_map<std::u16string, int, NameHash, std::equal_to<>>;
+  EntityIndex firstGeneralEntity_;
+  EntityIndex firstParameterEntity_;
 
   uint64_t expansionFloor_ = 10 * 1024 * 1024;
   uint64_t expansionRatio_ = 100;
