@@ -58,8 +58,11 @@ Contender Internal(const std::string& runner, const std::string& path) {
 /// Another program; its exit status says whether it read the document.
 Contender External(const std::string& name, std::vector<std::string> argv) { return {name, std::move(argv), false}; }
 
-Contender Xpcheck(const std::string& path) {
-  return External("xpcheck", {(ThisProgram().parent_path() / "xpcheck").string(), "--no-validate", path});
+/// xpcheck checking `path` for well-formedness, or validating it.
+Contender Xpcheck(const std::string& path, bool validates) {
+  const std::string program = (ThisProgram().parent_path() / "xpcheck").string();
+  if (validates) return External("xpcheck", {program, path});
+  return External("xpcheck", {program, "--no-validate", path});
 }
 
 // Child side: parse and print the count on standard output.
@@ -177,7 +180,7 @@ std::string SizeLabel(const std::string& path) {
 }
 
 /// The comparisons of one document: events, tree (and validation when `validates`), and
-/// the command-line check beside xmllint when `checks`.
+/// the command-line check beside xmllint's when `checks` (a validating one when `validates`).
 void CompareOnDocument(const Settings& settings, const std::string& title, const std::string& path, bool validates,
                        bool checks) {
   const std::string heading = title + ", " + SizeLabel(path);
@@ -199,8 +202,10 @@ void CompareOnDocument(const Settings& settings, const std::string& title, const
     RunComparison(tree, settings.rounds);
   }
   if (checks && settings.sections.count("check")) {
-    RunComparison({heading + ": command-line check, whole programs",
-                   {Xpcheck(path), External("xmllint", {"xmllint", "--noout", path})},
+    std::vector<std::string> xmllint{"xmllint", "--noout", path};
+    if (validates) xmllint.insert(xmllint.begin() + 1, "--valid");
+    RunComparison({heading + (validates ? ": validating" : ": well-formedness") + " check, whole programs",
+                   {Xpcheck(path, validates), External("xmllint", std::move(xmllint))},
                    {"xmllint"}},
                   settings.rounds);
   }
@@ -212,7 +217,7 @@ void CompareOnExpansions(const Settings& settings) {
   bench::WriteLaughsDocument(laughs);
   bench::WriteRepeatedEntityDocument(repeated, 200 * 1000, 20000);
   const auto contenders = [](const std::string& path) {
-    return std::vector<Contender>{Internal("xpparser", path), Internal("xp-tree", path), Xpcheck(path),
+    return std::vector<Contender>{Internal("xpparser", path), Internal("xp-tree", path), Xpcheck(path, false),
                                   Internal("expat", path), Internal("libxml2-sax", path)};
   };
   std::printf("\nEntity expansion: every parser should stop early, in little memory "
@@ -257,7 +262,7 @@ int main(int argc, char** argv) {
   }
   if (settings.documents.count("dtd")) {
     const std::string path = document("dtd", settings.dtdMb, bench::WriteDtdDocument);
-    CompareOnDocument(settings, "full internal DTD, defaulted attributes, internal entities", path, true, false);
+    CompareOnDocument(settings, "full internal DTD, defaulted attributes, internal entities", path, true, true);
   }
   if (settings.documents.count("utf16")) {
     const std::string path = document("mixed-utf16", settings.utf16Mb, [](const std::string& p, int64_t bytes) {
