@@ -39,7 +39,8 @@ class TXpObjModel : public TXpComponent {
   /// Reads the document named by `sourceName` as LoadSource does, with the same DTD, entities
   /// and error lines, but builds only its document type: all that a check of well-formedness
   /// needs, where a large document's content would take most of the time and memory. The
-  /// document holds no content afterwards.
+  /// content reaches nothing (OnPreserveSpace is not asked, no name or position is tracked),
+  /// and the document holds none of it afterwards.
   bool CheckSource(const std::string& sourceName);
   /// Checks the last loaded document against its DTD, reporting each violation through
   /// OnInvalidDocument; true when there was none.
