@@ -334,7 +334,6 @@ class TXpParser : public TXpComponent {
   /// Refuses a reference to entity `index` while its replacement text is still being read,
   /// and one whose text would take expansion beyond its limit.
   void BeginExpansion(int index, const std::u16string& name);
-  void GetDefaultValue(const std::u16string& elementName, const std::u16string& attrName, std::u16string& value);
 
   // Properties.
   std::string docLocation_;

@@ -1,5 +1,4 @@
-// TXpParser: references, their expansion, the entity table's virtual face and the attribute
-// values that depend on declarations.
+// TXpParser: references, their expansion and the entity table's virtual face.
 
 #include "platform/CodePage.h"
 #include "runtime/Quote.h"
@@ -151,15 +150,6 @@ void TXpParser::BeginExpansion(int index, const std::u16string& name) {
   if (decls_.Entity(index).Kind == ekInternal && !decls_.ChargeExpansion(index)) {
     reader_.Raise(XpMsg::EntityExpansionLimit, name);
   }
-}
-
-// ---- Declared attribute values -------------------------------------------------------------
-
-void TXpParser::GetDefaultValue(const std::u16string& elementName, const std::u16string& attrName,
-                                std::u16string& value) {
-  const TXpElementInfo* element = decls_.ElementInfo(elementName);
-  const TXpAttributeInfo* attribute = element ? element->FindAttribute(attrName) : nullptr;
-  value = attribute ? attribute->DefaultText : std::u16string();
 }
 
 }  // namespace xp
